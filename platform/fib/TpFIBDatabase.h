@@ -1,0 +1,73 @@
+#pragma once
+// The connection to one database through the Firebird client library.
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+
+class TpFIBTransaction;
+class TpFIBQuery;
+class TpFIBDataSet;
+
+class TpFIBDatabase : public TComponent {
+public:
+    explicit TpFIBDatabase(TComponent* owner = nullptr, std::string name = {});
+    ~TpFIBDatabase() override;  // forced disconnect; never raises
+
+    const std::string& DBName() const noexcept;
+    // The same name: nothing. Another name while connected:
+    // "Cannot perform operation -- DB is currently open."
+    void SetDBName(const std::string& name);
+
+    // Parameter lines ("lc_ctype=WIN1251", "user_name=sysdba", ...), made
+    // into the parameter block at each connect.
+    std::vector<std::string> DBParams;
+
+    int SQLDialect() const noexcept;
+    void SetSQLDialect(int dialect);  // "SQL Dialect invalid" below 1
+
+    // "gds32.dll" stands for the system's Firebird client library.
+    std::string LibraryName = "gds32.dll";
+
+    const std::string& AliasName() const noexcept;
+    // A non-empty name reads the alias settings (database name, user name,
+    // character set, role, dialect) from the alias store.
+    void SetAliasName(const std::string& name);
+    bool SaveAliasParamsAfterConnect = true;
+
+    bool UseLoginPrompt = false;
+    int Timeout = 0;
+    int WaitForRestoreConnect = 0;
+    bool SynchronizeTime = false;
+    TpFIBTransaction* DefaultTransaction = nullptr;
+
+    bool Connected() const noexcept;
+    void SetConnected(bool connected);  // Open() or Close()
+    void Open();   // connect; nothing when connected
+    void Close();  // disconnect; nothing when not connected
+
+    // The attachment handle while connected (the client library's
+    // isc_db_handle), for the other components.
+    unsigned int* Handle() noexcept;
+
+    // Bookkeeping of the components that use this connection.
+    void AttachTransaction(TpFIBTransaction* transaction);
+    void DetachTransaction(TpFIBTransaction* transaction) noexcept;
+    void AttachQuery(TpFIBQuery* query);
+    void DetachQuery(TpFIBQuery* query) noexcept;
+    void AttachDataSet(TpFIBDataSet* dataSet);
+    void DetachDataSet(TpFIBDataSet* dataSet) noexcept;
+
+private:
+    void ReadAliasSettings();
+    void WriteAliasSettings();
+    void Disconnect(bool forced);
+
+    std::string dbName_;
+    int sqlDialect_ = 3;
+    std::string aliasName_;
+    unsigned int handle_ = 0;
+    std::vector<TpFIBTransaction*> transactions_;
+    std::vector<TpFIBQuery*> queries_;
+    std::vector<TpFIBDataSet*> dataSets_;
+};

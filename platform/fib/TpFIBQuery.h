@@ -1,0 +1,50 @@
+#pragma once
+// A statement: its text, its prepared handle, and for a select its cursor.
+#include <memory>
+#include <string>
+
+#include "platform/rtl/Classes.h"
+
+class TpFIBDatabase;
+class TpFIBTransaction;
+struct PreparedStatement;  // the client library's handle and descriptors
+
+class TpFIBQuery : public TComponent {
+public:
+    explicit TpFIBQuery(TComponent* owner = nullptr, std::string name = {});
+    ~TpFIBQuery() override;  // releases a prepared statement; never raises
+
+    TpFIBDatabase* Database() const noexcept { return database_; }
+    void SetDatabase(TpFIBDatabase* database);
+    TpFIBTransaction* Transaction() const noexcept { return transaction_; }
+    void SetTransaction(TpFIBTransaction* transaction);
+
+    bool qoStartTransaction = false;
+    bool qoAutoCommit = false;
+
+    const std::string& SQLText() const noexcept { return text_; }
+    // Replaces the whole text; a prepared statement is released at once.
+    // The text goes to the server exactly as given.
+    void SetSQLText(const std::string& text);
+
+    bool Prepared() const noexcept;
+    void Prepare();
+    // Prepares when needed, then executes once in the transaction; commits
+    // nothing.
+    void ExecQuery();
+    // Closes an open select cursor; the statement stays prepared.
+    void Close();
+    // Releases the prepared statement (drop). Raises the server's refusal.
+    void FreeHandle();
+    // Forgets the prepared statement without a server call (lost connection).
+    void ForgetHandle() noexcept;
+
+    // The prepared statement, for the data set that reads its cursor.
+    PreparedStatement* Statement() noexcept { return statement_.get(); }
+
+private:
+    TpFIBDatabase* database_ = nullptr;
+    TpFIBTransaction* transaction_ = nullptr;
+    std::string text_;
+    std::unique_ptr<PreparedStatement> statement_;
+};

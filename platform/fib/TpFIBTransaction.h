@@ -1,0 +1,56 @@
+#pragma once
+// One transaction on one connection.
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+
+class TpFIBDatabase;
+class TpFIBQuery;
+class TpFIBDataSet;
+
+enum TTransactionAction { TARollback, TARollbackRetaining, TACommit, TACommitRetaining };
+// tpbReadCommitted: "write", "isc_tpb_nowait", "rec_version", "read_committed".
+enum TTPBMode { tpbDefault, tpbReadCommitted, tpbRepeatableRead };
+
+class TpFIBTransaction : public TComponent {
+public:
+    explicit TpFIBTransaction(TComponent* owner = nullptr, std::string name = {});
+    ~TpFIBTransaction() override;  // forced end with TimeoutAction; never raises
+
+    TpFIBDatabase* DefaultDatabase() const noexcept { return database_; }
+    void SetDefaultDatabase(TpFIBDatabase* database);
+
+    TTPBMode TPBMode = tpbReadCommitted;
+    std::vector<std::string> TRParams;  // set anew at every start
+    TTransactionAction TimeoutAction = TARollback;
+    int Timeout = 0;
+
+    bool Active() const noexcept;
+    // true: StartTransaction(); false: the end, closing the data sets first
+    // and rolling back.
+    void SetActive(bool active);
+    void StartTransaction();
+    void Commit();
+    void CommitRetaining();   // TACommitRetaining: stays active, data sets untouched
+    void Rollback();          // TARollback: closes the data sets, then rolls back
+    void RollbackRetaining();
+    // The forced end, with TimeoutAction (a retaining commit counts as a
+    // commit); raises nothing.
+    void ForceEnd() noexcept;
+
+    // The transaction handle while active (the client library's
+    // isc_tr_handle), for the other components.
+    unsigned int* Handle() noexcept;
+
+    void AttachQuery(TpFIBQuery* query);
+    void DetachQuery(TpFIBQuery* query) noexcept;
+    void AttachDataSet(TpFIBDataSet* dataSet);
+    void DetachDataSet(TpFIBDataSet* dataSet) noexcept;
+
+private:
+    TpFIBDatabase* database_ = nullptr;
+    unsigned int handle_ = 0;
+    std::vector<TpFIBQuery*> queries_;
+    std::vector<TpFIBDataSet*> dataSets_;
+};

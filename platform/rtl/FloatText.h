@@ -1,0 +1,13 @@
+#pragma once
+// Integer and general floating-point texts, independent of the C locale.
+#include <cstdint>
+#include <string>
+
+std::string IntToStr(std::int64_t value);
+
+// The general floating-point text: at most 15 significant digits, fixed
+// layout for powers of ten from -4 to 14, exponent layout otherwise,
+// "INF", "-INF", "NAN"; the given decimal separator.
+std::string FloatToStr(double value, char decimalSeparator);
+// The same with the program's regional decimal separator.
+std::string FloatToStr(double value);

@@ -1,0 +1,27 @@
+#pragma once
+// A text file opened for appending, shared with other openers for reading
+// only. Failures raise EInOutError with the system's code.
+#include <string>
+
+class TTextFile {
+public:
+    TTextFile() = default;
+    ~TTextFile();  // closes without raising
+    TTextFile(const TTextFile&) = delete;
+    TTextFile& operator=(const TTextFile&) = delete;
+
+    // Opens the existing file for reading and writing, every other writer
+    // shut out (in this process and others), write position at its end.
+    // 2 when missing, 5 when it may not be opened for writing, 32 when
+    // another opener holds it for writing.
+    void Append(const std::string& fileName);
+    // Buffers text; Flush hands what is buffered to the system in one write.
+    void Write(const std::string& text);
+    void Flush();
+    void Close();
+    bool IsOpen() const noexcept { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    std::string buffer_;
+};
