@@ -1,3 +1,4 @@
+// links: rtl
 // The test command's private server answers, and the fixture's tables are
 // there in the alias database.
 #include <gtest/gtest.h>
