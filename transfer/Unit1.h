@@ -53,5 +53,8 @@ public:
     void Update_Bill_Cond(int id_bill, int id_cond, int status);
 
 private:
+    // The clean-up after a run that failed past the log's open.
+    void AbandonRun() noexcept;
+
     TTransferLog TransferLog;
 };

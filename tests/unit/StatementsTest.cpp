@@ -1,0 +1,219 @@
+// links: transfer
+// The run's statements, character for character, from rows held in memory.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <algorithm>
+
+#include "platform/rtl/FloatText.h"
+#include "platform/rtl/FormatSettings.h"
+#include "transfer/Statements.h"
+
+namespace {
+
+// A confirmation row as a table of texts; a name absent from the table is
+// a missing value. Amounts are given as numbers and read as text the way
+// the amount fields read them.
+class RowOf : public ConfirmationRow {
+public:
+    std::map<std::string, std::string> texts;
+    std::map<std::string, double> numbers;
+    mutable std::vector<std::string> lookups;
+
+    ReadValue Text(const std::string& name) const override {
+        lookups.push_back(name);
+        if (auto n = numbers.find(name); n != numbers.end()) return {FloatToStr(n->second), false};
+        auto t = texts.find(name);
+        if (t == texts.end()) return {"", true};
+        return {t->second, false};
+    }
+    std::optional<double> Number(const std::string& name) const override {
+        lookups.push_back(name);
+        auto n = numbers.find(name);
+        if (n == numbers.end()) return std::nullopt;
+        return n->second;
+    }
+};
+
+}  // namespace
+
+class StatementsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = FormatSettings;
+        // The business's own settings: day.month.year and a decimal comma.
+        FormatSettings.ShortDateFormat = "dd.MM.yyyy";
+        FormatSettings.DateSeparator = '.';
+        FormatSettings.DecimalSeparator = ',';
+        SetDateSourceForTesting([] { return TDate{2005, 3, 15}; });
+    }
+    void TearDown() override {
+        FormatSettings = saved_;
+        SetDateSourceForTesting({});
+    }
+
+    // Condition 230 of billboard 17.
+    static RowOf Condition230() {
+        RowOf r;
+        r.texts = {{"id", "230"},          {"id_bill", "17"},     {"id_cl_pr", "12"},
+                   {"id_man_pr", "4"},     {"FIO", "Manager One"}, {"name", "Client One"},
+                   {"id_discount_pr", "3"}, {"discount_name", "Loyalty"}, {"ppr_s", "01.03.2005"},
+                   {"ppr_e", "31.03.2005"}, {"id_saler", "2"}};
+        r.numbers = {{"price_cost", 1500}, {"real_cost_pr", 1350.5}, {"saler_cost", 900}};
+        return r;
+    }
+
+private:
+    TFormatSettings saved_;
+};
+
+TEST_F(StatementsTest, SaleInsertWithDiscountAsInTheWorkedExample) {
+    EXPECT_EQ(SaleInsert(Condition230()),
+              "insert into attachments ( ID_CLIENT, ID_BILL, ID_COND, ID_MAN, MAN_NAME, CL_NAME, "
+              "PRICE_COST, REAL_COST, SALER_COST, ID_DISCOUNT, DISCOUNT_NAME, DATE_S, PS_S, PS_E, "
+              "ID_SALER, DATE_ATT) values (12, 17, 230, 4, 'Manager One', 'Client One', '1500', "
+              "'1350.5', '900', 3, 'Loyalty', '01.03.2005', '01.03.2005', '31.03.2005', 2, "
+              "'15.03.2005')");
+}
+
+TEST_F(StatementsTest, SaleInsertWithoutDiscountAsInTheWorkedExample) {
+    RowOf row = Condition230();
+    row.texts.erase("id_discount_pr");
+    row.texts.erase("discount_name");
+    EXPECT_EQ(SaleInsert(row),
+              "insert into attachments ( ID_CLIENT, ID_BILL, ID_COND, ID_MAN, MAN_NAME, CL_NAME, "
+              "PRICE_COST, REAL_COST, SALER_COST, DATE_S, PS_S, PS_E, ID_SALER, DATE_ATT) values "
+              "(12, 17, 230, 4, 'Manager One', 'Client One', '1500', '1350.5', '900', "
+              "'01.03.2005', '01.03.2005', '31.03.2005', 2, '15.03.2005')");
+}
+
+TEST_F(StatementsTest, SaleInsertReadsSalerCostFirstAndTodayLast) {
+    RowOf row = Condition230();
+    SaleInsert(row);
+    ASSERT_GE(row.lookups.size(), 2u);
+    EXPECT_EQ(row.lookups[0], "saler_cost");
+    EXPECT_EQ(row.lookups[1], "id_discount_pr");
+    // ppr_s is looked up anew for the sale date and for the period start.
+    EXPECT_EQ(std::count(row.lookups.begin(), row.lookups.end(), "ppr_s"), 2);
+}
+
+TEST_F(StatementsTest, SaleInsertWritesMissingValuesAsNull) {
+    struct Case {
+        const char* missing;
+        const char* expectedPiece;
+    };
+    const Case cases[] = {
+        {"id", "(12, 17, null, 4,"},
+        {"FIO", ", 4, null, 'Client One',"},
+        {"name", "'Manager One', null, '1500',"},
+        {"price_cost", "'Client One', null, '1350.5',"},
+        {"real_cost_pr", "'1500', null, '900',"},
+        {"saler_cost", "'1350.5', null, 3,"},
+        {"discount_name", ", 3, null, '01.03.2005',"},
+        {"id_saler", "'31.03.2005', null, '15.03.2005')"},
+    };
+    for (const auto& c : cases) {
+        RowOf row = Condition230();
+        row.texts.erase(c.missing);
+        row.numbers.erase(c.missing);
+        EXPECT_NE(SaleInsert(row).find(c.expectedPiece), std::string::npos) << c.missing << "\n"
+                                                                            << SaleInsert(row);
+    }
+}
+
+TEST_F(StatementsTest, SaleInsertChoosesTheFormByMissingDiscountNotByZero) {
+    RowOf row = Condition230();
+    row.texts["id_discount_pr"] = "0";
+    row.texts.erase("discount_name");  // no discount row of that identifier
+    const std::string s = SaleInsert(row);
+    EXPECT_NE(s.find("ID_DISCOUNT, DISCOUNT_NAME"), std::string::npos);
+    EXPECT_NE(s.find("'900', 0, null, '01.03.2005'"), std::string::npos) << s;
+}
+
+TEST_F(StatementsTest, SaleInsertQuotesNamesAndTurnsOnlyTheAmountsCommas) {
+    RowOf row = Condition230();
+    row.texts["FIO"] = "O'Neil, Pat";
+    row.texts["name"] = "'";
+    row.texts["discount_name"] = "Spring, 10%";
+    row.numbers["price_cost"] = 1234.5;
+    row.numbers["saler_cost"] = -25.75;
+    const std::string s = SaleInsert(row);
+    EXPECT_NE(s.find(", 4, 'O''Neil, Pat', '''', '1234.5', '1350.5', '-25.75', 3, 'Spring, 10%', "),
+              std::string::npos)
+        << s;
+}
+
+TEST_F(StatementsTest, SaleInsertTakesTheDayOfEachBuild) {
+    RowOf row = Condition230();
+    SetDateSourceForTesting([] { return TDate{2006, 1, 1}; });
+    const std::string s = SaleInsert(row);
+    EXPECT_EQ(s.substr(s.size() - 16), ", '01.01.2006')");
+}
+
+TEST_F(StatementsTest, ConditionSaleUpdateAsInTheWorkedExample) {
+    EXPECT_EQ(ConditionSaleUpdate(Condition230()),
+              "update condition set saled=1, date_s='01.03.2005', ps_s='01.03.2005', "
+              "ps_e='31.03.2005', id_man_s=4, id_cl_s=12, pr=0, date_pr=null, ppr_s=null, "
+              "ppr_e=null, id_man_pr=null, date_pr_e=null, id_cl_pr=null where id=230");
+}
+
+TEST_F(StatementsTest, ConditionSaleUpdateOfARowWithoutIdChangesNoRow) {
+    RowOf row = Condition230();
+    row.texts.erase("id");
+    const std::string s = ConditionSaleUpdate(row);
+    EXPECT_EQ(s.substr(s.size() - 14), " where id=null");
+}
+
+TEST_F(StatementsTest, MonthlyStatusStatementsAsInTheWorkedExample) {
+    const TDate march2005{2005, 3, 15};
+    EXPECT_EQ(BillCondLookup(17, march2005), "select * from bill_cond where id_bill=17 and y=2005");
+    EXPECT_EQ(BillCondUpdate(17, march2005, 5, 230, {"41", false}),
+              "update bill_cond set id_bill=17, c3=5, id_cond_3=230 where id=41");
+    EXPECT_EQ(BillCondInsert(17, march2005, 5, 230),
+              "insert into bill_cond (id_bill, c3,id_cond_3, y) values (17, 5, 230, 2005)");
+}
+
+TEST_F(StatementsTest, MonthlyStatusNamesTheMonthWithoutLeadingZero) {
+    const struct {
+        int month;
+        const char* columns;
+    } cases[] = {{1, "c1=5, id_cond_1="}, {10, "c10=5, id_cond_10="}, {12, "c12=5, id_cond_12="}};
+    for (const auto& c : cases) {
+        EXPECT_NE(BillCondUpdate(-3, {2024, c.month, 1}, 5, 0, {"7", false}).find(c.columns),
+                  std::string::npos)
+            << c.month;
+    }
+    EXPECT_EQ(BillCondInsert(-3, {2024, 10, 31}, 5, -2147483647 - 1),
+              "insert into bill_cond (id_bill, c10,id_cond_10, y) values (-3, 5, -2147483648, 2024)");
+}
+
+TEST_F(StatementsTest, MonthConfirmationsSelectForMay2024) {
+    EXPECT_EQ(
+        MonthConfirmationsSelect({2024, 5, 17}),
+        "select  c.ID, c.ID_BILL, c.PR, c.ID_CL_PR, c.DATE_PR, c.DATE_PR_E, c.PPR_S, c.PPR_E, "
+        "c.ID_MAN_PR, c.REAL_COST_PR, c.ID_DISCOUNT_PR, cl.ID as id_client, cl.NAME, m.ID as "
+        "id_man, m.FIO,  b.cost as price_cost, b.net_cost as saler_cost, (select discount_name "
+        "from discount where id=c.id_discount_pr) as discount_name, b.id_saler from condition c, "
+        "clients cl, managers m, billboards b where c.id_man_pr=m.id and c.id_cl_pr=cl.id and "
+        "b.id=c.id_bill and c.ppr_s>='01.05.2024' and c.ppr_e<='31.05.2024'");
+}
+
+TEST_F(StatementsTest, MonthConfirmationsSelectBoundsTheWholeMonth) {
+    const struct {
+        TDate today;
+        const char* bounds;
+    } cases[] = {
+        {{2024, 1, 1}, ">='01.01.2024' and c.ppr_e<='31.01.2024'"},
+        {{2023, 2, 28}, ">='01.02.2023' and c.ppr_e<='28.02.2023'"},
+        {{2024, 2, 10}, ">='01.02.2024' and c.ppr_e<='29.02.2024'"},
+        {{2000, 2, 29}, ">='01.02.2000' and c.ppr_e<='29.02.2000'"},
+        {{2100, 2, 1}, ">='01.02.2100' and c.ppr_e<='28.02.2100'"},
+        {{2024, 4, 30}, ">='01.04.2024' and c.ppr_e<='30.04.2024'"},
+        {{2024, 12, 31}, ">='01.12.2024' and c.ppr_e<='31.12.2024'"},
+    };
+    for (const auto& c : cases) {
+        const std::string s = MonthConfirmationsSelect(c.today);
+        EXPECT_EQ(s.substr(s.size() - std::string(c.bounds).size()), c.bounds);
+    }
+}
