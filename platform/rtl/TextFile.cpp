@@ -1,0 +1,113 @@
+#include "platform/rtl/TextFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/rtl/Exception.h"
+
+namespace {
+
+// The system's codes that the messages know; any other errno stands as it is.
+int CodeFor(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: return 2;
+        case ENAMETOOLONG:
+        case EINVAL: return 3;
+        case EMFILE:
+        case ENFILE: return 4;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: return 5;
+        default: return error;
+    }
+}
+
+constexpr int kSharingViolation = 32;
+constexpr int kFileNotOpen = 103;
+
+// A lock on the whole file that belongs to this open file description, not
+// to the process: a second open in the same process is refused as well, and
+// it goes away with the last descriptor of this open.
+bool SetWholeFileLock(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+TTextFile::~TTextFile() {
+    if (fd_ < 0) return;
+    try {
+        Flush();
+    } catch (...) {
+    }
+    ::close(fd_);
+}
+
+void TTextFile::Append(const std::string& fileName) {
+    if (fileName.empty() || fileName.find('\0') != std::string::npos) throw EInOutError(3);
+    // Never O_CREAT: the file must exist. Close-on-exec keeps child
+    // processes from sharing the open, and with it the lock.
+    const int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw EInOutError(CodeFor(errno));
+    if (!SetWholeFileLock(fd, F_WRLCK)) {
+        const int error = errno;
+        ::close(fd);
+        throw EInOutError(error == EAGAIN || error == EACCES ? kSharingViolation : CodeFor(error));
+    }
+    if (::lseek(fd, 0, SEEK_END) < 0) {
+        const int error = errno;
+        ::close(fd);
+        throw EInOutError(CodeFor(error));
+    }
+    // Only once the new open stands is an earlier one of this object let go
+    // (a second Append of one file is refused above by the lock it holds).
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    buffer_.clear();
+}
+
+void TTextFile::Write(const std::string& text) {
+    if (fd_ < 0) throw EInOutError(kFileNotOpen);
+    buffer_ += text;
+}
+
+void TTextFile::Flush() {
+    if (fd_ < 0) throw EInOutError(kFileNotOpen);
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            // What did not reach the file is dropped, not sent again later.
+            buffer_.clear();
+            throw EInOutError(CodeFor(error));
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    buffer_.clear();
+}
+
+void TTextFile::Close() {
+    if (fd_ < 0) throw EInOutError(kFileNotOpen);
+    int error = 0;
+    try {
+        Flush();
+    } catch (const EInOutError& e) {
+        error = e.ErrorCode();
+    }
+    // The file is released whatever the flush gave.
+    SetWholeFileLock(fd_, F_UNLCK);
+    if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = CodeFor(errno);
+    fd_ = -1;
+    if (error != 0) throw EInOutError(error);
+}
