@@ -1,6 +1,7 @@
 #pragma once
 // A text file opened for appending, shared with other openers for reading
-// only. Failures raise EInOutError with the system's code.
+// only. Failures raise EInOutError with the system's code; Write, Flush and
+// Close on a file that is not open raise 103.
 #include <string>
 
 class TTextFile {
@@ -13,11 +14,13 @@ public:
     // Opens the existing file for reading and writing, every other writer
     // shut out (in this process and others), write position at its end.
     // 2 when missing, 5 when it may not be opened for writing, 32 when
-    // another opener holds it for writing.
+    // another opener holds it for writing. On an object that is open
+    // already, the earlier open is let go only once the new one stands.
     void Append(const std::string& fileName);
     // Buffers text; Flush hands what is buffered to the system in one write.
     void Write(const std::string& text);
     void Flush();
+    // Flushes and releases the file; it is released also when that fails.
     void Close();
     bool IsOpen() const noexcept { return fd_ >= 0; }
 

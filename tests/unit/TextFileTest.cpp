@@ -1,0 +1,257 @@
+// links: rtl
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/TextFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The code Append raises, 0 when it succeeds.
+int AppendCode(TTextFile& file, const std::string& name) {
+    try {
+        file.Append(name);
+        return 0;
+    } catch (const EInOutError& e) {
+        return e.ErrorCode();
+    }
+}
+
+// Runs `work` in a child process and gives its exit code (what it returns).
+int InChild(const std::function<int()>& work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 99;
+        try {
+            code = work();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class TextFile : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = "/tmp/textfile-test.XXXXXX";
+        ASSERT_TRUE(mkdtemp(templ.data()));
+        dir_ = templ;
+        // Reachable by an unprivileged user, for the read-only case.
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Make(const std::string& name, const std::string& content) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    static std::string Content(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(TextFile, OpenFailuresGiveTheSystemsCodes) {
+    const std::string plain = Make("plain.txt", "x");
+    const struct {
+        std::string name;
+        int code;
+        const char* message;
+    } cases[] = {
+        {(dir_ / "tmp.txt").string(), 2, "File not found"},
+        {plain + "/tmp.txt", 2, "File not found"},
+        {"", 3, "Invalid filename"},
+        {std::string(5000, 'a'), 3, "Invalid filename"},
+        {dir_.string(), 5, "File access denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 80));
+        TTextFile file;
+        try {
+            file.Append(c.name);
+            ADD_FAILURE() << "opened";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_FALSE(file.IsOpen());
+    }
+    // Never created.
+    EXPECT_FALSE(fs::exists(dir_ / "tmp.txt"));
+}
+
+TEST_F(TextFile, AReadOnlyFileIsRefusedWithAccessDenied) {
+    const std::string readOnly = Make("readonly.txt", "kept");
+    const std::string writable = Make("writable.txt", "");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(writable, fs::perms::all);
+
+    // Root may open any file for writing: the case runs as nobody then.
+    const auto asUnprivileged = [](const std::string& name) {
+        return InChild([&name] {
+            if (geteuid() == 0) {
+                const passwd* nobody = getpwnam("nobody");
+                if (!nobody || setgroups(0, nullptr) != 0 || setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+                    setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
+                    return 98;
+                }
+            }
+            TTextFile file;
+            return AppendCode(file, name);
+        });
+    };
+    EXPECT_EQ(asUnprivileged(writable), 0);  // the user reaches the folder
+    EXPECT_EQ(asUnprivileged(readOnly), 5);
+    EXPECT_EQ(Content(readOnly), "kept");
+}
+
+TEST_F(TextFile, AppendsAfterTheLastByteAndKeepsEverythingBefore) {
+    const struct {
+        const char* name;
+        std::string before;
+    } cases[] = {
+        {"empty.txt", ""},
+        {"lines.txt", "12\r\n7\r\n"},
+        {"noend.txt", "12\r\n7"},  // the new line continues the last one
+        // A byte 14 near the end cuts nothing.
+        {"byte14.txt", std::string("12\r\n\x0e" "7\r\n", 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Make(c.name, c.before);
+        TTextFile file;
+        file.Append(path);
+        file.Write("17");
+        file.Write("\r\n");
+        file.Flush();
+        file.Write("-3\r\n");
+        file.Close();
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(Content(path), c.before + "17\r\n-3\r\n");
+    }
+}
+
+TEST_F(TextFile, WriteBuffersUntilFlushOrClose) {
+    const std::string path = Make("tmp.txt", "a\r\n");
+    TTextFile file;
+    file.Append(path);
+    file.Write("1\r\n");
+    EXPECT_EQ(Content(path), "a\r\n");
+    file.Flush();
+    EXPECT_EQ(Content(path), "a\r\n1\r\n");
+    file.Flush();  // nothing buffered: nothing written
+    file.Write("2\r\n");
+    file.Close();
+    EXPECT_EQ(Content(path), "a\r\n1\r\n2\r\n");
+}
+
+TEST_F(TextFile, AnOpenFileShutsOutEveryOtherWriterButNotReaders) {
+    const std::string path = Make("tmp.txt", "5\r\n");
+    TTextFile held;
+    held.Append(path);
+    held.Write("6\r\n");
+    held.Flush();
+
+    TTextFile second;
+    try {
+        second.Append(path);
+        ADD_FAILURE() << "a second open for writing succeeded";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), 32);
+        EXPECT_EQ(e.Message(), "I/O error 32");
+    }
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_EQ(InChild([&path] {
+                  TTextFile other;
+                  return AppendCode(other, path);
+              }),
+              32);
+    // A plain reader, here and in another process, reads what was flushed.
+    EXPECT_EQ(Content(path), "5\r\n6\r\n");
+    EXPECT_EQ(InChild([&path] { return Content(path) == "5\r\n6\r\n" ? 0 : 1; }), 0);
+
+    // Opening the held file again through the same object is refused too,
+    // and the earlier open stays usable.
+    EXPECT_EQ(AppendCode(held, path), 32);
+    ASSERT_TRUE(held.IsOpen());
+    held.Write("7\r\n");
+    held.Close();
+    EXPECT_EQ(Content(path), "5\r\n6\r\n7\r\n");
+
+    // Released: the next opener goes ahead, in this process and in another.
+    EXPECT_EQ(AppendCode(second, path), 0);
+    second.Close();
+    EXPECT_EQ(InChild([&path] {
+                  TTextFile other;
+                  return AppendCode(other, path);
+              }),
+              0);
+}
+
+TEST_F(TextFile, TheDestructorReleasesTheFileSilently) {
+    const std::string path = Make("tmp.txt", "");
+    {
+        TTextFile file;
+        file.Append(path);
+        file.Write("8\r\n");
+    }
+    EXPECT_EQ(Content(path), "8\r\n");
+    TTextFile again;
+    EXPECT_EQ(AppendCode(again, path), 0);
+}
+
+TEST_F(TextFile, WriteFailuresRaiseTheirCodeAndCloseStillReleases) {
+    // Every write to /dev/full fails with ENOSPC.
+    TTextFile file;
+    file.Append("/dev/full");
+    file.Write("1\r\n");
+    try {
+        file.Flush();
+        ADD_FAILURE() << "the flush reported success";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), ENOSPC);
+        EXPECT_EQ(e.Message(), "I/O error " + std::to_string(ENOSPC));
+    }
+    EXPECT_TRUE(file.IsOpen());
+    file.Write("2\r\n");
+    EXPECT_THROW(file.Close(), EInOutError);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(AppendCode(file, "/dev/full"), 0);
+}
+
+TEST_F(TextFile, AClosedFileTakesNoWork) {
+    TTextFile file;
+    const std::function<void()> operations[] = {[&] { file.Write("1"); }, [&] { file.Flush(); },
+                                                [&] { file.Close(); }};
+    for (const auto& operation : operations) {
+        try {
+            operation();
+            ADD_FAILURE() << "worked on a closed file";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.ErrorCode(), 103);
+        }
+    }
+}
+
+}  // namespace
