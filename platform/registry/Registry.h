@@ -1,6 +1,9 @@
 #pragma once
 // The per-user settings store in place of the registry: QSettings in INI
-// format in the user's configuration directory.
+// format in the user's configuration directory,
+// $XDG_CONFIG_HOME/month-transfer/month-transfer.ini (~/.config/... when
+// XDG_CONFIG_HOME is not set). A key path "Software/FIBC_Software/..." is a
+// QSettings group path; the values are texts.
 #include <optional>
 #include <string>
 
@@ -19,7 +22,11 @@ private:
     std::string fileName_;
 };
 
+// The user's own settings file.
+std::string UserSettingsFileName();
+
 // An installation setting (the database password, for one) from the same
-// store, outside the alias keys; nullopt when it is not set.
+// store, outside the alias keys: the group "Installation"; nullopt when it
+// is not set.
 std::optional<std::string> InstallationSetting(const std::string& name,
                                                const std::string& fileName = {});
