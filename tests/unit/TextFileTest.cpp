@@ -21,14 +21,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The code Append raises, 0 when it succeeds.
-int AppendCode(TTextFile& file, const std::string& name) {
+// The code an operation raises, 0 when it succeeds; its message in *message.
+int CodeOf(const std::function<void()>& operation, std::string* message = nullptr) {
     try {
-        file.Append(name);
+        operation();
         return 0;
     } catch (const EInOutError& e) {
+        if (message) *message = e.Message();
         return e.ErrorCode();
     }
+}
+
+int AppendCode(TTextFile& file, const std::string& name, std::string* message = nullptr) {
+    return CodeOf([&] { file.Append(name); }, message);
 }
 
 // Runs `work` in a child process and gives its exit code (what it returns).
@@ -45,6 +50,14 @@ int InChild(const std::function<int()>& work) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another process's Append of the file.
+int AppendCodeInChild(const std::string& name) {
+    return InChild([&name] {
+        TTextFile other;
+        return AppendCode(other, name);
+    });
 }
 
 class TextFile : public testing::Test {
@@ -88,13 +101,9 @@ TEST_F(TextFile, OpenFailuresGiveTheSystemsCodes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.substr(0, 80));
         TTextFile file;
-        try {
-            file.Append(c.name);
-            ADD_FAILURE() << "opened";
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(e.ErrorCode(), c.code);
-            EXPECT_EQ(e.Message(), c.message);
-        }
+        std::string message;
+        EXPECT_EQ(AppendCode(file, c.name, &message), c.code);
+        EXPECT_EQ(message, c.message);
         EXPECT_FALSE(file.IsOpen());
     }
     // Never created.
@@ -174,19 +183,11 @@ TEST_F(TextFile, AnOpenFileShutsOutEveryOtherWriterButNotReaders) {
     held.Flush();
 
     TTextFile second;
-    try {
-        second.Append(path);
-        ADD_FAILURE() << "a second open for writing succeeded";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode(), 32);
-        EXPECT_EQ(e.Message(), "I/O error 32");
-    }
+    std::string message;
+    EXPECT_EQ(AppendCode(second, path, &message), 32);
+    EXPECT_EQ(message, "I/O error 32");
     EXPECT_FALSE(second.IsOpen());
-    EXPECT_EQ(InChild([&path] {
-                  TTextFile other;
-                  return AppendCode(other, path);
-              }),
-              32);
+    EXPECT_EQ(AppendCodeInChild(path), 32);
     // A plain reader, here and in another process, reads what was flushed.
     EXPECT_EQ(Content(path), "5\r\n6\r\n");
     EXPECT_EQ(InChild([&path] { return Content(path) == "5\r\n6\r\n" ? 0 : 1; }), 0);
@@ -202,11 +203,7 @@ TEST_F(TextFile, AnOpenFileShutsOutEveryOtherWriterButNotReaders) {
     // Released: the next opener goes ahead, in this process and in another.
     EXPECT_EQ(AppendCode(second, path), 0);
     second.Close();
-    EXPECT_EQ(InChild([&path] {
-                  TTextFile other;
-                  return AppendCode(other, path);
-              }),
-              0);
+    EXPECT_EQ(AppendCodeInChild(path), 0);
 }
 
 TEST_F(TextFile, TheDestructorReleasesTheFileSilently) {
@@ -226,32 +223,21 @@ TEST_F(TextFile, WriteFailuresRaiseTheirCodeAndCloseStillReleases) {
     TTextFile file;
     file.Append("/dev/full");
     file.Write("1\r\n");
-    try {
-        file.Flush();
-        ADD_FAILURE() << "the flush reported success";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode(), ENOSPC);
-        EXPECT_EQ(e.Message(), "I/O error " + std::to_string(ENOSPC));
-    }
+    std::string message;
+    EXPECT_EQ(CodeOf([&] { file.Flush(); }, &message), ENOSPC);
+    EXPECT_EQ(message, "I/O error " + std::to_string(ENOSPC));
     EXPECT_TRUE(file.IsOpen());
     file.Write("2\r\n");
-    EXPECT_THROW(file.Close(), EInOutError);
+    EXPECT_EQ(CodeOf([&] { file.Close(); }), ENOSPC);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(AppendCode(file, "/dev/full"), 0);
 }
 
 TEST_F(TextFile, AClosedFileTakesNoWork) {
     TTextFile file;
-    const std::function<void()> operations[] = {[&] { file.Write("1"); }, [&] { file.Flush(); },
-                                                [&] { file.Close(); }};
-    for (const auto& operation : operations) {
-        try {
-            operation();
-            ADD_FAILURE() << "worked on a closed file";
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(e.ErrorCode(), 103);
-        }
-    }
+    EXPECT_EQ(CodeOf([&] { file.Write("1"); }), 103);
+    EXPECT_EQ(CodeOf([&] { file.Flush(); }), 103);
+    EXPECT_EQ(CodeOf([&] { file.Close(); }), 103);
 }
 
 }  // namespace
