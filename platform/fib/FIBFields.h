@@ -14,6 +14,9 @@ class TField : public TComponent {
 public:
     // A persistent field joins its data set's fields in creation order.
     TField(TComponent* owner, std::string name, TpFIBDataSet& dataSet, std::string fieldName);
+    // A field the data set makes from a column at open, owned by it.
+    struct MadeFromColumn {};
+    TField(TpFIBDataSet& dataSet, std::string fieldName, MadeFromColumn);
     ~TField() override;
 
     const std::string& FieldName() const noexcept { return fieldName_; }
@@ -39,6 +42,7 @@ public:
 
 protected:
     const FieldValue* Value() const;
+    const ColumnDescription* Column() const;
 
 private:
     TpFIBDataSet& dataSet_;
@@ -69,8 +73,63 @@ public:
     const char* KindName() const noexcept override { return "Float"; }
 };
 
+// Texts as stored, in the connection's character set; with the data set's
+// poTrimCharFields without their trailing characters of code 32 and below.
 class TFIBStringField : public TField {
 public:
     using TField::TField;
     const char* KindName() const noexcept override { return "String"; }
+    std::string AsString() const override;
+};
+
+// The kinds below are made from columns that no persistent field here
+// accepts: 64-bit integers, times, blobs, booleans.
+
+// BIGINT without poSQLINT64ToBCD.
+class TFIBLargeIntField : public TField {
+public:
+    using TField::TField;
+    const char* KindName() const noexcept override { return "Largeint"; }
+};
+
+// 64-bit integer storage under poSQLINT64ToBCD; its text is exact.
+class TFIBBCDField : public TField {
+public:
+    using TField::TField;
+    const char* KindName() const noexcept override { return "BCD"; }
+};
+
+// TIMESTAMP: the short date text, then the time when it is not midnight.
+class TFIBDateTimeField : public TField {
+public:
+    using TField::TField;
+    const char* KindName() const noexcept override { return "DateTime"; }
+};
+
+// TIME: "hh:mm:ss".
+class TFIBTimeField : public TField {
+public:
+    using TField::TField;
+    const char* KindName() const noexcept override { return "Time"; }
+};
+
+// Text and other blobs, read whole as their bytes.
+class TFIBMemoField : public TField {
+public:
+    using TField::TField;
+    const char* KindName() const noexcept override { return "Memo"; }
+};
+
+class TFIBBlobField : public TField {
+public:
+    using TField::TField;
+    const char* KindName() const noexcept override { return "Blob"; }
+};
+
+// BOOLEAN: "True" or "False".
+class TFIBBooleanField : public TField {
+public:
+    using TField::TField;
+    const char* KindName() const noexcept override { return "Boolean"; }
+    std::string AsString() const override;
 };

@@ -11,6 +11,7 @@
 
 class TpFIBDatabase;
 class TpFIBTransaction;
+struct ColumnDescription;
 struct FieldValue;
 
 class TpFIBDataSet : public TComponent {
@@ -31,7 +32,11 @@ public:
     bool oNoForceIsNull = false;
 
     // The statement texts, each the text of the data set's own statement.
-    void SetSelectSQL(const std::string& text) { SelectQuery.SetSQLText(text); }
+    // Replacing the select closes an open data set first.
+    void SetSelectSQL(const std::string& text) {
+        if (active_) Close();
+        SelectQuery.SetSQLText(text);
+    }
     const std::string& SelectSQL() const noexcept { return SelectQuery.SQLText(); }
     void SetInsertSQL(const std::string& text) { InsertQuery.SetSQLText(text); }
     void SetUpdateSQL(const std::string& text) { UpdateQuery.SetSQLText(text); }
@@ -40,8 +45,9 @@ public:
     // against the columns (or makes fields from the columns) and fetches
     // the first row.
     void Open();
-    // Releases the cursor and the rows; nothing on a closed data set.
-    void Close();
+    // Releases the cursor, the rows and the fields made from the columns;
+    // nothing on a closed data set. Raises nothing.
+    void Close() noexcept;
     bool Active() const noexcept { return active_; }
     void FetchAll();
     void First();
@@ -59,6 +65,8 @@ public:
     // The value of a column in the current row, nullptr when there is no
     // current row, for the fields.
     const FieldValue* CurrentValue(int columnIndex) const;
+    // The description of a result column while open, nullptr otherwise.
+    const ColumnDescription* Column(int columnIndex) const;
 
     // A persistent field joins or leaves the data set.
     void AddField(TField* field);
@@ -71,12 +79,25 @@ public:
     TpFIBQuery UpdateQuery;
 
 private:
+    void CheckActive() const;
+    // The check at open: each persistent field finds its column, of a kind
+    // it accepts, and a text field takes the column's length.
+    void BindPersistentFields();
+    void MakeFields();
+    // Asks the metadata for the own character set of the text columns that
+    // come from a table (the describe gives the connection's).
+    void LookUpOwnCharsets(std::vector<ColumnDescription>& columns);
+    int FindColumn(const std::string& name, const std::vector<ColumnDescription>& columns) const;
+    bool FetchOne();
+
     TpFIBDatabase* database_ = nullptr;
     TpFIBTransaction* transaction_ = nullptr;
     bool active_ = false;
     std::vector<TField*> persistentFields_;
     std::vector<std::unique_ptr<TField>> madeFields_;
     std::vector<std::vector<FieldValue>> rows_;  // FieldValue is defined in the .cpp side
+    std::vector<ColumnDescription> columns_;  // while open; own character sets looked up
     int current_ = 0;
     bool eof_ = true;
+    bool cursorDone_ = true;
 };

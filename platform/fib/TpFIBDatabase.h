@@ -8,6 +8,7 @@
 class TpFIBTransaction;
 class TpFIBQuery;
 class TpFIBDataSet;
+struct ClientLibrary;
 
 class TpFIBDatabase : public TComponent {
 public:
@@ -49,6 +50,8 @@ public:
     // The attachment handle while connected (the client library's
     // isc_db_handle), for the other components.
     unsigned int* Handle() noexcept;
+    // The client library while connected, nullptr otherwise.
+    const ClientLibrary* Library() const noexcept { return library_; }
 
     // Bookkeeping of the components that use this connection.
     void AttachTransaction(TpFIBTransaction* transaction);
@@ -62,11 +65,16 @@ private:
     void ReadAliasSettings();
     void WriteAliasSettings();
     void Disconnect(bool forced);
+    // The server no longer knows the attachment: every handle that hangs on
+    // it is dropped without a call.
+    void DropLostConnection() noexcept;
+    int DatabaseDialect();
 
     std::string dbName_;
     int sqlDialect_ = 3;
     std::string aliasName_;
     unsigned int handle_ = 0;
+    const ClientLibrary* library_ = nullptr;
     std::vector<TpFIBTransaction*> transactions_;
     std::vector<TpFIBQuery*> queries_;
     std::vector<TpFIBDataSet*> dataSets_;

@@ -2,12 +2,15 @@
 // A statement: its text, its prepared handle, and for a select its cursor.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Classes.h"
 
 class TpFIBDatabase;
 class TpFIBTransaction;
 struct PreparedStatement;  // the client library's handle and descriptors
+struct ColumnDescription;
+struct FieldValue;
 
 class TpFIBQuery : public TComponent {
 public:
@@ -32,8 +35,10 @@ public:
     // Prepares when needed, then executes once in the transaction; commits
     // nothing.
     void ExecQuery();
-    // Closes an open select cursor; the statement stays prepared.
-    void Close();
+    // Closes an open select cursor; the statement stays prepared. The
+    // server's answer is not looked at: a cursor it refuses to close is one
+    // it no longer has.
+    void Close() noexcept;
     // Releases the prepared statement (drop). Raises the server's refusal.
     void FreeHandle();
     // Forgets the prepared statement without a server call (lost connection).
@@ -41,8 +46,18 @@ public:
 
     // The prepared statement, for the data set that reads its cursor.
     PreparedStatement* Statement() noexcept { return statement_.get(); }
+    // The result columns of the prepared statement (none before).
+    int ColumnCount() const noexcept;
+    const ColumnDescription& Column(int index) const;
+    // The next row of the open select cursor; false at its end.
+    bool FetchNext(std::vector<FieldValue>& row);
 
 private:
+    std::string DatabaseName() const;
+    std::string TransactionName() const;
+    void CheckTransactionActive() const;
+    void DropQuietly() noexcept;
+
     TpFIBDatabase* database_ = nullptr;
     TpFIBTransaction* transaction_ = nullptr;
     std::string text_;

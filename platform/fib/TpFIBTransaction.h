@@ -8,9 +8,12 @@
 class TpFIBDatabase;
 class TpFIBQuery;
 class TpFIBDataSet;
+struct ClientLibrary;
 
 enum TTransactionAction { TARollback, TARollbackRetaining, TACommit, TACommitRetaining };
-// tpbReadCommitted: "write", "isc_tpb_nowait", "rec_version", "read_committed".
+// tpbReadCommitted: "write", "isc_tpb_nowait", "rec_version", "read_committed";
+// tpbRepeatableRead: "write", "isc_tpb_nowait", "concurrency"; tpbDefault
+// leaves TRParams as they are.
 enum TTPBMode { tpbDefault, tpbReadCommitted, tpbRepeatableRead };
 
 class TpFIBTransaction : public TComponent {
@@ -38,10 +41,15 @@ public:
     // The forced end, with TimeoutAction (a retaining commit counts as a
     // commit); raises nothing.
     void ForceEnd() noexcept;
+    // The connection was lost: the handle is dropped without a server call
+    // and the data sets are closed.
+    void ForgetHandle() noexcept;
 
     // The transaction handle while active (the client library's
     // isc_tr_handle), for the other components.
     unsigned int* Handle() noexcept;
+    // The client library while active, nullptr otherwise.
+    const ClientLibrary* Library() const noexcept { return library_; }
 
     void AttachQuery(TpFIBQuery* query);
     void DetachQuery(TpFIBQuery* query) noexcept;
@@ -49,8 +57,13 @@ public:
     void DetachDataSet(TpFIBDataSet* dataSet) noexcept;
 
 private:
+    void CheckActive() const;
+    // Before an end: the data sets close, and so do open select cursors.
+    void CloseDataSetsAndCursors() noexcept;
+
     TpFIBDatabase* database_ = nullptr;
     unsigned int handle_ = 0;
+    const ClientLibrary* library_ = nullptr;
     std::vector<TpFIBQuery*> queries_;
     std::vector<TpFIBDataSet*> dataSets_;
 };

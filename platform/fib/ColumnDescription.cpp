@@ -1,0 +1,44 @@
+#include "platform/fib/ColumnDescription.h"
+
+#include <ibase.h>
+
+namespace {
+constexpr int kUnicodeFss = 3;
+}
+
+bool ColumnDescription::IsText() const noexcept { return type == SQL_TEXT || type == SQL_VARYING; }
+
+int ColumnDescription::CharLength() const noexcept { return length / BytesPerCharacter(charset); }
+
+int BytesPerCharacter(int charset) noexcept {
+    switch (charset) {
+        case 3: return 3;                                        // UNICODE_FSS
+        case 4: case 69: return 4;                               // UTF8, GB18030
+        case 5: case 6: case 44: case 56: case 57: case 67: case 68: return 2;  // the CJK sets
+        default: return 1;
+    }
+}
+
+const char* ColumnKindName(const ColumnDescription& column, bool int64ToBCD) {
+    switch (column.type) {
+        case SQL_SHORT: return column.scale < 0 ? "Float" : "SmallInt";
+        case SQL_LONG: return column.scale < 0 ? "Float" : "Integer";
+        case SQL_INT64:
+            if (int64ToBCD) return "BCD";
+            return column.scale < 0 ? "Float" : "Largeint";
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: return "Float";
+        case SQL_TYPE_DATE: return "Date";
+        case SQL_TIMESTAMP: return "DateTime";
+        case SQL_TYPE_TIME: return "Time";
+        case SQL_TEXT:
+        case SQL_VARYING:
+            return (column.ownCharset >= 0 ? column.ownCharset : column.charset) == kUnicodeFss ? "WideString"
+                                                                                              : "String";
+        case SQL_BLOB: return column.subType == 1 ? "Memo" : "Blob";
+        case SQL_BOOLEAN: return "Boolean";
+        case SQL_ARRAY: return "Array";
+        default: return "Unknown";
+    }
+}

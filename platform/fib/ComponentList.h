@@ -1,0 +1,14 @@
+#pragma once
+// The lists in which the components keep the others that use them.
+#include <algorithm>
+#include <vector>
+
+template <typename T>
+void AddOnce(std::vector<T*>& list, T* item) {
+    if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+template <typename T>
+void Remove(std::vector<T*>& list, T* item) noexcept {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}

@@ -1,0 +1,216 @@
+#include "platform/fib/PreparedStatement.h"
+
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "platform/fib/ClientLibrary.h"
+#include "platform/fib/FIBErrors.h"
+#include "platform/fib/FieldValue.h"
+
+namespace {
+
+// Day numbers of the client library count from 17 November 1858.
+TDate DecodeDate(const ClientLibrary& lib, ISC_DATE day) {
+    std::tm parts{};
+    lib.decode_sql_date(&day, &parts);
+    return TDate{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+}
+
+std::string NameOf(const char* text, short length) {
+    return std::string(text, static_cast<std::size_t>(length < 0 ? 0 : length));
+}
+
+template <typename T>
+T Load(const char* data) {
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+std::unique_ptr<PreparedStatement> PreparedStatement::Prepare(const ClientLibrary& lib, isc_db_handle* db,
+                                                              isc_tr_handle* tr, const std::string& text,
+                                                              int dialect, const std::string& fullName) {
+    if (text.size() > std::numeric_limits<unsigned short>::max())
+        throw EFIBClientError(fullName + ": The statement text is longer than 65535 bytes");
+    auto statement = std::make_unique<PreparedStatement>(lib);
+    StatusVector status;
+    if (lib.dsql_alloc_statement2(status.get(), db, &statement->handle)) RaiseInterBaseError(lib, status, fullName);
+    try {
+        // The length goes with the text, so that the server gets every byte,
+        // NUL and line ends inside literals included.
+        if (lib.dsql_prepare(status.get(), tr, &statement->handle, static_cast<unsigned short>(text.size()),
+                             text.data(), static_cast<unsigned short>(dialect), nullptr))
+            RaiseInterBaseError(lib, status, fullName);
+
+        const char item = isc_info_sql_stmt_type;
+        std::array<char, 16> answer{};
+        if (lib.dsql_sql_info(status.get(), &statement->handle, 1, &item, static_cast<short>(answer.size()),
+                              answer.data()))
+            RaiseInterBaseError(lib, status, fullName);
+        if (answer[0] == isc_info_sql_stmt_type) {
+            const short length = static_cast<short>(lib.vax_integer(answer.data() + 1, 2));
+            statement->type = static_cast<int>(lib.vax_integer(answer.data() + 3, length));
+        }
+        if (statement->type == isc_info_sql_stmt_select || statement->type == isc_info_sql_stmt_select_for_upd ||
+            statement->type == isc_info_sql_stmt_exec_procedure)
+            statement->Describe(fullName);
+    } catch (...) {
+        statement->Free(DSQL_drop);
+        throw;
+    }
+    return statement;
+}
+
+void PreparedStatement::Describe(const std::string& fullName) {
+    short allocated = 0;
+    auto allocate = [&](short count) {
+        allocated = count < 1 ? 1 : count;
+        sqlda_ = std::make_unique<char[]>(XSQLDA_LENGTH(allocated));
+        Output()->version = SQLDA_VERSION1;
+        Output()->sqln = allocated;
+    };
+    StatusVector status;
+    allocate(16);
+    if (lib.dsql_describe(status.get(), &handle, SQLDA_VERSION1, Output())) RaiseInterBaseError(lib, status, fullName);
+    if (Output()->sqld > allocated) {
+        allocate(Output()->sqld);
+        if (lib.dsql_describe(status.get(), &handle, SQLDA_VERSION1, Output()))
+            RaiseInterBaseError(lib, status, fullName);
+    }
+
+    XSQLDA* out = Output();
+    const int count = out->sqld;
+    columns.clear();
+    indicators_.assign(static_cast<std::size_t>(count), 0);
+    std::vector<std::size_t> offsets;
+    std::size_t size = 0;
+    for (int i = 0; i < count; ++i) {
+        XSQLVAR& var = out->sqlvar[i];
+        ColumnDescription column;
+        column.name = NameOf(var.aliasname, var.aliasname_length);
+        column.relation = NameOf(var.relname, var.relname_length);
+        column.field = NameOf(var.sqlname, var.sqlname_length);
+        column.type = static_cast<short>(var.sqltype & ~1);
+        column.subType = var.sqlsubtype;
+        column.scale = var.sqlscale;
+        column.length = var.sqllen;
+        if (column.IsText()) column.charset = var.sqlsubtype & 0xFF;
+        columns.push_back(std::move(column));
+
+        size = (size + 7) & ~std::size_t{7};
+        offsets.push_back(size);
+        size += static_cast<std::size_t>(var.sqllen) + (columns.back().type == SQL_VARYING ? 2 : 0);
+    }
+    data_.assign(size == 0 ? 1 : size, 0);
+    for (int i = 0; i < count; ++i) {
+        XSQLVAR& var = out->sqlvar[i];
+        var.sqltype = static_cast<ISC_SHORT>(var.sqltype | 1);  // always with the null indicator
+        var.sqldata = data_.data() + offsets[static_cast<std::size_t>(i)];
+        var.sqlind = &indicators_[static_cast<std::size_t>(i)];
+    }
+}
+
+bool PreparedStatement::IsSelect() const noexcept {
+    return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+}
+
+void PreparedStatement::Execute(isc_tr_handle* tr, int dialect, const std::string& fullName) {
+    StatusVector status;
+    if (cursorOpen) {
+        Free(DSQL_close);
+        cursorOpen = false;
+    }
+    const bool withOutput = type == isc_info_sql_stmt_exec_procedure && !columns.empty();
+    const ISC_STATUS failed =
+        withOutput ? lib.dsql_execute2(status.get(), tr, &handle, static_cast<unsigned short>(dialect), nullptr, Output())
+                   : lib.dsql_execute(status.get(), tr, &handle, static_cast<unsigned short>(dialect), nullptr);
+    if (failed) RaiseInterBaseError(lib, status, fullName);
+    cursorOpen = IsSelect();
+}
+
+bool PreparedStatement::Fetch(isc_db_handle* db, isc_tr_handle* tr, std::vector<FieldValue>& row,
+                              const std::string& fullName) {
+    if (!cursorOpen) return false;
+    StatusVector status;
+    const ISC_STATUS answer = lib.dsql_fetch(status.get(), &handle, SQLDA_VERSION1, Output());
+    if (answer == 100) {
+        Free(DSQL_close);
+        cursorOpen = false;
+        return false;
+    }
+    if (answer) RaiseInterBaseError(lib, status, fullName);
+
+    row.assign(columns.size(), FieldValue{});
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ColumnDescription& column = columns[i];
+        const XSQLVAR& var = Output()->sqlvar[i];
+        FieldValue& value = row[i];
+        value.isNull = *var.sqlind == -1;
+        if (value.isNull) continue;
+        const char* data = var.sqldata;
+        switch (column.type) {
+            case SQL_SHORT: value.integer = Load<ISC_SHORT>(data); break;
+            case SQL_LONG: value.integer = Load<ISC_LONG>(data); break;
+            case SQL_INT64: value.integer = Load<ISC_INT64>(data); break;
+            case SQL_BOOLEAN: value.integer = Load<FB_BOOLEAN>(data) ? 1 : 0; break;
+            case SQL_FLOAT: value.real = Load<float>(data); break;
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: value.real = Load<double>(data); break;
+            case SQL_TYPE_DATE:
+                value.dayNumber = Load<ISC_DATE>(data);
+                value.date = DecodeDate(lib, value.dayNumber);
+                break;
+            case SQL_TYPE_TIME: value.time = Load<ISC_TIME>(data); break;
+            case SQL_TIMESTAMP: {
+                const auto stamp = Load<ISC_TIMESTAMP>(data);
+                value.dayNumber = stamp.timestamp_date;
+                value.date = DecodeDate(lib, stamp.timestamp_date);
+                value.time = stamp.timestamp_time;
+                break;
+            }
+            case SQL_TEXT: value.bytes.assign(data, static_cast<std::size_t>(column.length)); break;
+            case SQL_VARYING: {
+                const auto length = Load<ISC_USHORT>(data);
+                value.bytes.assign(data + 2, length);
+                break;
+            }
+            case SQL_BLOB: ReadBlob(db, tr, Load<ISC_QUAD>(data), value.bytes, fullName); break;
+            default: break;  // arrays and the like: present, without a value of their own
+        }
+    }
+    return true;
+}
+
+void PreparedStatement::ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::string& bytes,
+                                 const std::string& fullName) {
+    StatusVector status;
+    isc_blob_handle blob = 0;
+    if (lib.open_blob2(status.get(), db, tr, &blob, &id, 0, nullptr)) RaiseInterBaseError(lib, status, fullName);
+    std::array<char, 16384> segment{};
+    for (;;) {
+        unsigned short got = 0;
+        const ISC_STATUS answer =
+            lib.get_segment(status.get(), &blob, &got, static_cast<unsigned short>(segment.size()), segment.data());
+        if (answer && status.Code() != isc_segment) {
+            if (status.Code() == isc_segstr_eof) break;
+            StatusVector ignored;
+            lib.close_blob(ignored.get(), &blob);
+            RaiseInterBaseError(lib, status, fullName);
+        }
+        bytes.append(segment.data(), got);
+    }
+    lib.close_blob(status.get(), &blob);
+}
+
+StatusVector PreparedStatement::Free(unsigned short option) noexcept {
+    StatusVector status;
+    if (handle) {
+        lib.dsql_free_statement(status.get(), &handle, option);
+        if (option == DSQL_drop) handle = 0;
+    }
+    return status;
+}

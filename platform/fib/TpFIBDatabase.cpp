@@ -1,0 +1,171 @@
+#include "platform/fib/TpFIBDatabase.h"
+
+#include <array>
+
+#include "platform/fib/AliasSettings.h"
+#include "platform/fib/AliasStore.h"
+#include "platform/fib/ClientLibrary.h"
+#include "platform/fib/ComponentList.h"
+#include "platform/fib/FIBErrors.h"
+#include "platform/fib/ParamBlocks.h"
+#include "platform/fib/StatusVector.h"
+#include "platform/fib/TpFIBDataSet.h"
+#include "platform/fib/TpFIBQuery.h"
+#include "platform/fib/TpFIBTransaction.h"
+
+TpFIBDatabase::TpFIBDatabase(TComponent* owner, std::string name) : TComponent(owner, std::move(name)) {}
+
+TpFIBDatabase::~TpFIBDatabase() {
+    try {
+        Disconnect(true);
+    } catch (...) {
+    }
+    // Whoever still points here learns that the connection is gone.
+    for (TpFIBDataSet* dataSet : std::vector<TpFIBDataSet*>(dataSets_)) dataSet->SetDatabase(nullptr);
+    for (TpFIBQuery* query : std::vector<TpFIBQuery*>(queries_)) query->SetDatabase(nullptr);
+    for (TpFIBTransaction* transaction : std::vector<TpFIBTransaction*>(transactions_))
+        transaction->SetDefaultDatabase(nullptr);
+}
+
+const std::string& TpFIBDatabase::DBName() const noexcept { return dbName_; }
+
+void TpFIBDatabase::SetDBName(const std::string& name) {
+    if (name == dbName_) return;
+    if (Connected()) throw EFIBClientError("Cannot perform operation -- DB is currently open.");
+    dbName_ = name;
+}
+
+int TpFIBDatabase::SQLDialect() const noexcept { return sqlDialect_; }
+
+void TpFIBDatabase::SetSQLDialect(int dialect) {
+    if (dialect < 1) throw EFIBClientError("SQL Dialect invalid");
+    sqlDialect_ = dialect;
+}
+
+const std::string& TpFIBDatabase::AliasName() const noexcept { return aliasName_; }
+
+void TpFIBDatabase::SetAliasName(const std::string& name) {
+    aliasName_ = name;
+    if (!aliasName_.empty()) ReadAliasSettings();
+}
+
+void TpFIBDatabase::ReadAliasSettings() {
+    TAliasStore* store = AliasStore();
+    if (!store) return;
+    const auto values = store->ReadKey(AliasKeyPath(aliasName_));
+    if (values) ApplyAliasSettings(*this, *values);
+}
+
+void TpFIBDatabase::WriteAliasSettings() {
+    if (TAliasStore* store = AliasStore()) store->WriteKey(AliasKeyPath(aliasName_), AliasSettingsOf(*this));
+}
+
+bool TpFIBDatabase::Connected() const noexcept { return handle_ != 0; }
+
+void TpFIBDatabase::SetConnected(bool connected) {
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+void TpFIBDatabase::Open() {
+    if (Connected()) return;
+    if (dbName_.empty()) throw EFIBClientError("Database name is missing.");
+    const ClientLibrary& lib = LoadClientLibrary(LibraryName);
+    const std::string block = DatabaseParamBlock(DBParams);
+
+    StatusVector status;
+    isc_db_handle attachment = 0;
+    if (lib.attach_database(status.get(), static_cast<short>(dbName_.size()), dbName_.data(), &attachment,
+                            static_cast<short>(block.size()), block.data()))
+        RaiseInterBaseError(lib, status, FullName());
+    handle_ = attachment;
+    library_ = &lib;
+
+    try {
+        if (DatabaseDialect() < sqlDialect_) sqlDialect_ = DatabaseDialect();
+    } catch (...) {
+        // Not knowing the dialect, the connection cannot be used: it stays
+        // disconnected.
+        StatusVector ignored;
+        lib.detach_database(ignored.get(), &handle_);
+        handle_ = 0;
+        library_ = nullptr;
+        throw;
+    }
+
+    if (SaveAliasParamsAfterConnect && !aliasName_.empty()) WriteAliasSettings();
+}
+
+int TpFIBDatabase::DatabaseDialect() {
+    const char item = isc_info_db_sql_dialect;
+    std::array<char, 32> answer{};
+    StatusVector status;
+    if (library_->database_info(status.get(), &handle_, 1, &item, static_cast<short>(answer.size()), answer.data()))
+        RaiseInterBaseError(*library_, status, FullName());
+    for (std::size_t at = 0; at + 3 <= answer.size() && answer[at] != isc_info_end;) {
+        const char code = answer[at];
+        if (code == isc_info_truncated || code == isc_info_error) break;
+        const auto length = static_cast<short>(library_->vax_integer(answer.data() + at + 1, 2));
+        if (length < 0 || at + 3 + static_cast<std::size_t>(length) > answer.size()) break;
+        if (code == isc_info_db_sql_dialect)
+            return static_cast<int>(library_->vax_integer(answer.data() + at + 3, length));
+        at += 3 + static_cast<std::size_t>(length);
+    }
+    // A database that does not say is of dialect 1.
+    return 1;
+}
+
+void TpFIBDatabase::Close() { Disconnect(false); }
+
+void TpFIBDatabase::Disconnect(bool forced) {
+    if (!Connected()) return;
+    const ClientLibrary& lib = *library_;
+
+    const char item = isc_info_ods_version;
+    std::array<char, 16> answer{};
+    StatusVector status;
+    if (lib.database_info(status.get(), &handle_, 1, &item, static_cast<short>(answer.size()), answer.data())) {
+        DropLostConnection();
+        return;
+    }
+
+    for (TpFIBTransaction* transaction : std::vector<TpFIBTransaction*>(transactions_))
+        if (transaction->Active()) transaction->ForceEnd();
+    for (TpFIBDataSet* dataSet : std::vector<TpFIBDataSet*>(dataSets_)) dataSet->Close();
+    for (TpFIBQuery* query : std::vector<TpFIBQuery*>(queries_)) {
+        if (!query->Prepared()) continue;
+        if (!forced) {
+            query->FreeHandle();
+            continue;
+        }
+        try {
+            query->FreeHandle();
+        } catch (...) {
+            query->ForgetHandle();
+        }
+    }
+
+    StatusVector ignored;
+    lib.detach_database(ignored.get(), &handle_);
+    handle_ = 0;
+    library_ = nullptr;
+}
+
+void TpFIBDatabase::DropLostConnection() noexcept {
+    for (TpFIBQuery* query : queries_) query->ForgetHandle();
+    for (TpFIBTransaction* transaction : transactions_) transaction->ForgetHandle();
+    for (TpFIBDataSet* dataSet : dataSets_) dataSet->Close();
+    handle_ = 0;
+    library_ = nullptr;
+}
+
+unsigned int* TpFIBDatabase::Handle() noexcept { return &handle_; }
+
+void TpFIBDatabase::AttachTransaction(TpFIBTransaction* transaction) { AddOnce(transactions_, transaction); }
+void TpFIBDatabase::DetachTransaction(TpFIBTransaction* transaction) noexcept { Remove(transactions_, transaction); }
+void TpFIBDatabase::AttachQuery(TpFIBQuery* query) { AddOnce(queries_, query); }
+void TpFIBDatabase::DetachQuery(TpFIBQuery* query) noexcept { Remove(queries_, query); }
+void TpFIBDatabase::AttachDataSet(TpFIBDataSet* dataSet) { AddOnce(dataSets_, dataSet); }
+void TpFIBDatabase::DetachDataSet(TpFIBDataSet* dataSet) noexcept { Remove(dataSets_, dataSet); }

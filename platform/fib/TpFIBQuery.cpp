@@ -1,0 +1,110 @@
+#include "platform/fib/TpFIBQuery.h"
+
+#include "platform/fib/AsciiText.h"
+#include "platform/fib/ClientLibrary.h"
+#include "platform/fib/FIBErrors.h"
+#include "platform/fib/FieldValue.h"
+#include "platform/fib/PreparedStatement.h"
+#include "platform/fib/TpFIBDatabase.h"
+#include "platform/fib/TpFIBTransaction.h"
+
+TpFIBQuery::TpFIBQuery(TComponent* owner, std::string name) : TComponent(owner, std::move(name)) {}
+
+TpFIBQuery::~TpFIBQuery() {
+    DropQuietly();
+    if (transaction_) transaction_->DetachQuery(this);
+    if (database_) database_->DetachQuery(this);
+}
+
+void TpFIBQuery::SetDatabase(TpFIBDatabase* database) {
+    if (database == database_) return;
+    DropQuietly();
+    if (database_) database_->DetachQuery(this);
+    database_ = database;
+    if (database_) database_->AttachQuery(this);
+}
+
+void TpFIBQuery::SetTransaction(TpFIBTransaction* transaction) {
+    if (transaction == transaction_) return;
+    Close();
+    if (transaction_) transaction_->DetachQuery(this);
+    transaction_ = transaction;
+    if (transaction_) transaction_->AttachQuery(this);
+}
+
+void TpFIBQuery::SetSQLText(const std::string& text) {
+    text_ = text;
+    if (!statement_) return;
+    const ClientLibrary& lib = statement_->lib;
+    const StatusVector status = statement_->Free(DSQL_drop);
+    // The old statement is never executed again, whatever the answer.
+    statement_.reset();
+    if (status.Failed() && status.Code() != isc_bad_stmt_handle && status.Code() != isc_dsql_stmt_handle)
+        RaiseInterBaseError(lib, status, FullName());
+}
+
+bool TpFIBQuery::Prepared() const noexcept { return statement_ != nullptr; }
+
+std::string TpFIBQuery::DatabaseName() const { return database_ ? database_->FullName() : FullName(); }
+
+std::string TpFIBQuery::TransactionName() const { return transaction_ ? transaction_->FullName() : FullName(); }
+
+void TpFIBQuery::CheckTransactionActive() const {
+    if (!transaction_ || !transaction_->Active())
+        throw EFIBClientError(TransactionName() + " :Transaction is not active.");
+}
+
+void TpFIBQuery::Prepare() {
+    if (!database_ || !database_->Connected())
+        throw EFIBClientError(DatabaseName() + ": Cannot perform operation -- DB is not open.");
+    CheckTransactionActive();
+    if (IsBlankText(text_)) throw EFIBClientError("Can't Prepare , because  query is empty");
+    DropQuietly();
+    statement_ = PreparedStatement::Prepare(*database_->Library(), database_->Handle(), transaction_->Handle(),
+                                            text_, database_->SQLDialect(), FullName());
+}
+
+void TpFIBQuery::ExecQuery() {
+    if (qoStartTransaction && transaction_ && !transaction_->Active()) transaction_->StartTransaction();
+    if (!Prepared()) Prepare();
+    CheckTransactionActive();
+    statement_->Execute(transaction_->Handle(), database_->SQLDialect(), FullName());
+    if (qoAutoCommit) transaction_->CommitRetaining();
+}
+
+void TpFIBQuery::Close() noexcept {
+    if (statement_ && statement_->cursorOpen) {
+        statement_->Free(DSQL_close);
+        statement_->cursorOpen = false;
+    }
+}
+
+void TpFIBQuery::FreeHandle() {
+    if (!statement_) return;
+    const ClientLibrary& lib = statement_->lib;
+    const StatusVector status = statement_->Free(DSQL_drop);
+    statement_.reset();
+    if (status.Failed()) RaiseInterBaseError(lib, status, FullName());
+}
+
+void TpFIBQuery::ForgetHandle() noexcept { statement_.reset(); }
+
+void TpFIBQuery::DropQuietly() noexcept {
+    if (!statement_) return;
+    statement_->Free(DSQL_drop);
+    statement_.reset();
+}
+
+int TpFIBQuery::ColumnCount() const noexcept {
+    return statement_ ? static_cast<int>(statement_->columns.size()) : 0;
+}
+
+const ColumnDescription& TpFIBQuery::Column(int index) const {
+    return statement_->columns.at(static_cast<std::size_t>(index));
+}
+
+bool TpFIBQuery::FetchNext(std::vector<FieldValue>& row) {
+    if (!statement_ || !statement_->cursorOpen) return false;
+    CheckTransactionActive();
+    return statement_->Fetch(database_->Handle(), transaction_->Handle(), row, FullName());
+}
