@@ -135,15 +135,17 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const Exception& error) {
-    QPointer<QWidget> active = QApplication::activeWindow();
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    QWidget* owner = active ? active.data() : (mainForm_ ? mainForm_->Widget() : nullptr);
+    // The window the box belongs to: the active one, or, while activation
+    // is still passing between windows, the main form; and its focus.
+    QPointer<QWidget> window = QApplication::activeWindow();
+    if (!window && mainForm_) window = mainForm_->Widget();
+    QPointer<QWidget> focus = window ? window->focusWidget() : nullptr;
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    BoxText(ErrorBoxText(error.Message())), QMessageBox::Ok, owner);
+                    BoxText(ErrorBoxText(error.Message())), QMessageBox::Ok, window.data());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    if (active) active->activateWindow();
+    if (window) window->activateWindow();
     if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,0 +1,185 @@
+// links: vcl
+// The error box that an event handler's error ends in, the keys that start
+// a button, and the last-resort box, on real Qt windows.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <stdexcept>
+
+#include "platform/fib/FIBErrors.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/gui/GuiTest.h"
+
+namespace {
+
+using guitest::BoxWatcher;
+using guitest::SeenBox;
+
+class Window : public TForm {
+public:
+    Window() : TForm(Application, "Window") {
+        SetBounds(100, 100, 281, 167);
+        Button.SetBounds(100, 32, 75, 25);
+        Button.SetCaption("Начать");
+        Button.SetTabOrder(0);
+        Edit.SetBounds(100, 8, 121, 19);
+        Edit.SetLabelCaption("Сервер БД:");
+        Edit.SetTabOrder(1);
+        Button.OnClick = [this](TComponent* sender) {
+            ++clicks;
+            EXPECT_EQ(sender, &Button);
+            if (raise) raise();
+        };
+    }
+    TButton Button{this, "Button"};
+    TLabeledEdit Edit{this, "Edit"};
+    int clicks = 0;
+    std::function<void()> raise;
+};
+
+class ErrorBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application->SetMainForm(&window);
+        window.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.Widget()));
+    }
+    void TearDown() override { Application->SetMainForm(nullptr); }
+    QWidget* ButtonWidget() { return window.Button.Widget(); }
+    Window window;
+};
+
+TEST_F(ErrorBox, AnErrorInAHandlerEndsInTheBox) {
+    window.raise = [] { throw EInOutError(2); };
+    BoxWatcher watcher;
+    QTest::keyClick(ButtonWidget(), Qt::Key_Return);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    const SeenBox& box = watcher.Seen()[0];
+    EXPECT_EQ(box.text, "File not found.");
+    EXPECT_EQ(box.title, QString::fromStdString(Application->Title()));
+    EXPECT_FALSE(box.title.isEmpty());
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box.modality, Qt::ApplicationModal);
+    EXPECT_EQ(box.parent, window.Widget());
+    EXPECT_EQ(window.clicks, 1);
+}
+
+TEST_F(ErrorBox, TheMessageAsTheFullStopRuleShowsIt) {
+    struct Case {
+        std::function<void()> raise;
+        QString shown;
+    };
+    const Case cases[] = {
+        {[] { throw Exception("Done."); }, "Done."},
+        {[] { throw EFIBInterBaseError(-902, "Form1.AdDataBase:\r\nUnable to complete network request.\r\n"); },
+         "Form1.AdDataBase:\nUnable to complete network request.\n"},
+        {[] { throw Exception(""); }, ""},
+        {[] { throw Exception("\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 \xE1\xE0\xE7\xE5"); }, "Ошибка в базе."},
+        {[] { throw std::runtime_error("bad_alloc somewhere"); }, "bad_alloc somewhere."},
+    };
+    for (const auto& c : cases) {
+        window.raise = c.raise;
+        BoxWatcher watcher;
+        window.Button.Click();
+        ASSERT_EQ(watcher.Seen().size(), 1u) << c.shown.toStdString();
+        EXPECT_EQ(watcher.Seen()[0].text, c.shown);
+    }
+}
+
+TEST_F(ErrorBox, TheSilentAbortShowsNothing) {
+    window.raise = [] { throw EAbort(); };
+    BoxWatcher watcher;
+    window.Button.Click();
+    QTest::qWait(50);
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_EQ(window.clicks, 1);
+}
+
+TEST_F(ErrorBox, FocusGoesBackAndTheWindowTakesANewStart) {
+    window.raise = [] { throw EInOutError(32); };
+    window.Edit.Widget()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window.Edit.Widget(); }));
+    {
+        BoxWatcher watcher;
+        window.Button.Click();
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+        EXPECT_EQ(watcher.Seen()[0].text, "I/O error 32.");
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window.Edit.Widget(); }));
+    EXPECT_EQ(QApplication::activeWindow(), window.Widget());
+
+    ButtonWidget()->setFocus();
+    BoxWatcher watcher;
+    QTest::keyClick(ButtonWidget(), Qt::Key_Return);
+    QTest::keyClick(ButtonWidget(), Qt::Key_Space);
+    EXPECT_EQ(watcher.Seen().size(), 2u);
+    EXPECT_EQ(window.clicks, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == ButtonWidget(); }));
+}
+
+TEST_F(ErrorBox, KeysThatStartTheButtonAndKeysThatDoNot) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool onButton;
+        bool starts;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, true, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, true, true},
+        {Qt::Key_Space, Qt::NoModifier, true, true},
+        {Qt::Key_Return, Qt::ShiftModifier, true, false},
+        {Qt::Key_Return, Qt::ControlModifier, true, false},
+        {Qt::Key_Return, Qt::AltModifier, true, false},
+        {Qt::Key_A, Qt::NoModifier, true, false},
+        {Qt::Key_Return, Qt::NoModifier, false, false},  // in the server field
+        {Qt::Key_Enter, Qt::KeypadModifier, false, false},
+    };
+    for (const auto& c : cases) {
+        window.clicks = 0;
+        QWidget* target = c.onButton ? ButtonWidget() : window.Edit.Widget();
+        target->setFocus();
+        QTest::keyClick(target, c.key, c.modifiers);
+        EXPECT_EQ(window.clicks, c.starts ? 1 : 0)
+            << "key " << c.key << " modifiers " << c.modifiers.toInt() << (c.onButton ? " on the button" : " in the field");
+    }
+}
+
+TEST_F(ErrorBox, TabMovesTheFocusInTabOrder) {
+    ButtonWidget()->setFocus();
+    QTest::keyClick(ButtonWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.Edit.Widget());
+    QTest::keyClick(window.Edit.Widget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ButtonWidget());
+}
+
+TEST(LastResortBox, CaptionTextAndNoOwner) {
+    BoxWatcher watcher;
+    ShowLastResortBox(EFIBClientError("SQL Dialect invalid"));
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    const SeenBox& box = watcher.Seen()[0];
+    EXPECT_EQ(box.title, "Application Error");
+    const QRegularExpression text(
+        "^Exception EFIBClientError in module " +
+        QRegularExpression::escape(QString::fromStdString(Application->ExeName())) +
+        " at [0-9A-F]{8}\\.\nSQL Dialect invalid\\.\n$");
+    EXPECT_TRUE(text.match(box.text).hasMatch()) << box.text.toStdString();
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box.parent, nullptr);
+    EXPECT_EQ(box.modality, Qt::ApplicationModal);
+}
+
+TEST(LastResortBox, ForAnErrorOfTheStandardLibrary) {
+    BoxWatcher watcher;
+    ShowLastResortBox(std::runtime_error("no memory"));
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Exception std::runtime_error in module "));
+    EXPECT_TRUE(watcher.Seen()[0].text.endsWith(".\nno memory.\n"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return guitest::Main(argc, argv); }
