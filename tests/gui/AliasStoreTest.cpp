@@ -1,0 +1,199 @@
+// links: registry
+// The alias settings through the real settings store (QSettings, INI) in a
+// file of the test's own: read when the alias name is set, written after a
+// successful connect to the real server, never with the password.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QSettings>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/fib/FIBErrors.h"
+#include "platform/fib/TpFIBDatabase.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+const std::string kKey = "Software/FIBC_Software/Aliases/ostrel";
+
+std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class AliasStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/month-transfer-alias.XXXXXX";
+        ASSERT_TRUE(mkdtemp(dir));
+        dir_ = dir;
+        file_ = dir_ + "/settings.ini";
+        store_ = std::make_unique<TRegistryAliasStore>(file_);
+        SetAliasStore(store_.get());
+    }
+    void TearDown() override {
+        SetAliasStore(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
+    // Values as an administrator or an earlier start left them.
+    void Store(const std::vector<std::pair<QString, QVariant>>& values) {
+        QSettings settings(QString::fromStdString(file_), QSettings::IniFormat);
+        for (const auto& [name, value] : values) settings.setValue(name, value);
+    }
+    // A connection configured as the window description does, then given
+    // its alias name.
+    void Configure(TpFIBDatabase& db, const std::string& dbName) {
+        db.SetDBName(dbName);
+        db.DBParams = {"lc_ctype=WIN1251", "user_name=sysdba", "password=" + testdb::Password()};
+        db.SetSQLDialect(3);
+        db.SetAliasName("ostrel");
+    }
+
+    std::string dir_;
+    std::string file_;
+    std::unique_ptr<TRegistryAliasStore> store_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(AliasStore, WhatIsReadAtStartUp) {
+    const std::string password = "password=" + testdb::Password();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, QVariant>> stored;
+        std::string dbName;
+        Lines params;
+        int dialect;
+    };
+    const QString k = QString::fromStdString(kKey) + "/";
+    const Case cases[] = {
+        {"no settings file: the description holds", {}, "here:ostrel",
+         {"lc_ctype=WIN1251", "user_name=sysdba", password}, 3},
+        {"a key on the path missing: nothing is read",
+         {{"Software/FIBC_Software/Aliases/other/user_name", "OTHER"}, {"Software/FIBC_Software/SQL_DIALECT", "1"}},
+         "here:ostrel", {"lc_ctype=WIN1251", "user_name=sysdba", password}, 3},
+        {"every value replaces its setting, a role adds a line",
+         {{k + "Database Name", "there:ostrel"}, {k + "user_name", "OPER"}, {k + "lc_ctype", "UTF8"},
+          {k + "sql_role_name", "SALES"}, {k + "SQL_DIALECT", "1"}},
+         "there:ostrel", {"lc_ctype=UTF8", "user_name=OPER", password, "sql_role_name=SALES"}, 1},
+        {"empty texts remove their lines",
+         {{k + "user_name", ""}, {k + "lc_ctype", ""}, {k + "sql_role_name", ""}},
+         "here:ostrel", {password}, 3},
+        {"the installation's settings are no alias settings",
+         {{"Installation/password", "secret"}, {"Installation/user_name", "x"}},
+         "here:ostrel", {"lc_ctype=WIN1251", "user_name=sysdba", password}, 3},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file_);
+        Store(c.stored);
+        TpFIBDatabase db;
+        Configure(db, "here:ostrel");
+        EXPECT_EQ(db.DBName(), c.dbName) << c.what;
+        EXPECT_EQ(db.DBParams, c.params) << c.what;
+        EXPECT_EQ(db.SQLDialect(), c.dialect) << c.what;
+    }
+}
+
+TEST_F(AliasStore, ADialectBelowOneStopsTheStart) {
+    Store({{QString::fromStdString(kKey) + "/SQL_DIALECT", "0"}});
+    TpFIBDatabase db;
+    try {
+        Configure(db, "here:ostrel");
+        FAIL() << "no error";
+    } catch (const EFIBClientError& e) {
+        EXPECT_EQ(e.Message(), "SQL Dialect invalid");
+    }
+    Store({{QString::fromStdString(kKey) + "/SQL_DIALECT", "three"}});
+    TpFIBDatabase other;
+    EXPECT_THROW(Configure(other, "here:ostrel"), EConvertError);
+}
+
+TEST_F(AliasStore, TheFileAsAnAdministratorWritesIt) {
+    std::ofstream(file_) << "[Software]\n"
+                            "FIBC_Software\\Aliases\\ostrel\\Database%20Name=db-host:ostrel\n"
+                            "FIBC_Software\\Aliases\\ostrel\\user_name=OPER\n"
+                            "FIBC_Software\\Aliases\\ostrel\\sql_role_name=a, b\n";  // a list, not a text
+    const auto values = store_->ReadKey(kKey);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->size(), 2u);
+    EXPECT_EQ(std::get<std::string>(values->at("Database Name")), "db-host:ostrel");
+    EXPECT_EQ(std::get<std::string>(values->at("user_name")), "OPER");
+}
+
+TEST_F(AliasStore, TextsComeBackByteForByte) {
+    const std::vector<std::pair<std::string, std::string>> written = {
+        {"Database Name", "сервер:ostrel"}, {"user_name", "\xCE\xCF\xC5\xD0"}, {"lc_ctype", "a=b;c\"d\\e"},
+        {"sql_role_name", " x "}, {"SQL_DIALECT", "3"}};
+    store_->WriteKey(kKey, written);
+    const auto values = TRegistryAliasStore(file_).ReadKey(kKey);
+    ASSERT_TRUE(values);
+    for (const auto& [name, text] : written) EXPECT_EQ(std::get<std::string>(values->at(name)), text) << name;
+}
+
+TEST_F(AliasStore, ASuccessfulConnectWritesTheFiveValuesAndNoPassword) {
+    unsetenv("ISC_USER");
+    unsetenv("ISC_PASSWORD");
+    const std::string database = testdb::CreateDatabase("gui_alias_store");
+    {
+        TpFIBDatabase db;
+        Configure(db, database);
+        db.Open();
+        db.Close();
+    }
+    const auto values = store_->ReadKey(kKey);
+    ASSERT_TRUE(values);
+    const TAliasStore::Values expected = {{"Database Name", database}, {"user_name", "sysdba"},
+                                          {"lc_ctype", "WIN1251"}, {"sql_role_name", ""}, {"SQL_DIALECT", "3"}};
+    EXPECT_EQ(*values, expected);
+    const std::string text = ReadFile(file_);
+    EXPECT_NE(text.find("FIBC_Software\\Aliases\\ostrel\\Database%20Name="), std::string::npos) << text;
+    EXPECT_EQ(text.find(testdb::Password()), std::string::npos) << text;
+    EXPECT_EQ(text.find("password"), std::string::npos) << text;
+
+    // The next start reads them back over the description.
+    TpFIBDatabase next;
+    Configure(next, "elsewhere:ostrel");
+    EXPECT_EQ(next.DBName(), database);
+}
+
+TEST_F(AliasStore, AFailedConnectWritesNothing) {
+    unsetenv("ISC_USER");
+    unsetenv("ISC_PASSWORD");
+    const std::string database = testdb::CreateDatabase("gui_alias_store_failed");
+    TpFIBDatabase db;
+    Configure(db, database);
+    db.DBParams = {"lc_ctype=WIN1251", "user_name=sysdba", "password=wrong-" + testdb::Password()};
+    EXPECT_THROW(db.Open(), EFIBInterBaseError);
+    EXPECT_FALSE(std::filesystem::exists(file_));
+    EXPECT_FALSE(store_->ReadKey(kKey));
+}
+
+TEST_F(AliasStore, WritingKeepsAPrivateFilePrivate) {
+    Store({{"Installation/password", "secret"}});
+    ASSERT_EQ(chmod(file_.c_str(), 0600), 0);
+    store_->WriteKey(kKey, {{"Database Name", "h:ostrel"}});
+    struct stat st {};
+    ASSERT_EQ(stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(InstallationSetting("password", file_), "secret");
+}
+
+TEST_F(AliasStore, InstallationSettings) {
+    EXPECT_EQ(InstallationSetting("password", file_), std::nullopt);
+    Store({{"Installation/password", ""}, {"Installation/other", "x"}});
+    EXPECT_EQ(InstallationSetting("password", file_), "");
+    Store({{"Installation/password", "p=ss; w\"rd"}});
+    EXPECT_EQ(InstallationSetting("password", file_), "p=ss; w\"rd");
+    EXPECT_EQ(InstallationSetting("nothing", file_), std::nullopt);
+}
+
+}  // namespace
