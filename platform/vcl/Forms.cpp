@@ -225,9 +225,26 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 
 void TForm::ApplyFont() { ApplyFontTo(*widget_, Font); }
 
+void TForm::FitClientToControls() {
+    // The layout was drawn for faces narrower than some a system may pick:
+    // rather than cut a control off, the client area grows to hold it, with
+    // the margin the leftmost control keeps from the left edge.
+    int right = 0, bottom = 0, margin = widget_->width();
+    for (QObject* child : widget_->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow()) continue;
+        right = std::max(right, w->geometry().right() + 1);
+        bottom = std::max(bottom, w->geometry().bottom() + 1);
+        margin = std::min(margin, std::max(w->x(), 0));
+    }
+    const QSize wanted(std::max(widget_->width(), right + margin), std::max(widget_->height(), bottom));
+    if (wanted != widget_->size()) widget_->resize(wanted);
+}
+
 void TForm::Show() {
     if (!shown_) {
         shown_ = true;
+        FitClientToControls();
         for (TControl* control : UpdateTabOrder()) {
             QWidget* w = control->Widget();
             if (w && w->focusPolicy() & Qt::TabFocus) {

@@ -98,7 +98,8 @@ public:
     TFont Font;  // applied by ApplyFont
     void ApplyFont();
     // Shows the window; the first control in tab order that takes the
-    // focus has it when the window first becomes active.
+    // focus has it when the window first becomes active. A control that
+    // the system's faces made larger than the client area widens it first.
     void Show();
     void Close();
 
@@ -109,6 +110,8 @@ public:
     std::vector<TControl*> UpdateTabOrder();
 
 private:
+    void FitClientToControls();
+
     std::unique_ptr<QWidget> widget_;
     std::vector<TControl*> controls_;
     bool shown_ = false;

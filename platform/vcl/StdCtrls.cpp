@@ -162,10 +162,12 @@ std::string TLabeledEdit::LabelCaption() const {
 void TLabeledEdit::Adjust() {
     if (!edit_ || !label_) return;
     // Left of the field, centred on its height, placed for the label's
-    // designed size whatever size its text takes now.
+    // designed size; a text that the system's face makes wider keeps the
+    // designed right edge instead, so that it never runs under the field.
     const QRect field = edit_->geometry();
-    label_->move(field.left() - kLabelWidth - kLabelSpacing, field.top() + (field.height() - kLabelHeight) / 2);
-    label_->resize(label_->sizeHint().expandedTo(QSize(kLabelWidth, kLabelHeight)));
+    const QSize size = label_->sizeHint().expandedTo(QSize(kLabelWidth, kLabelHeight));
+    label_->setGeometry(field.left() - kLabelSpacing - size.width(),
+                        field.top() + (field.height() - kLabelHeight) / 2, size.width(), size.height());
     edit_->setStyleSheet(Flat ? QStringLiteral("QLineEdit { border: 1px solid palette(shadow); "
                                                "background: palette(base); padding: 0 1px; }")
                               : QString());

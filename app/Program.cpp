@@ -1,0 +1,49 @@
+#include "app/Program.h"
+
+#include <exception>
+#include <memory>
+
+#include "platform/registry/Registry.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/vcl/Forms.h"
+#include "resources/ProgramIcon.h"
+#include "resources/TFORM1.h"
+
+namespace {
+
+// The alias store lives as long as the window that reads and writes it.
+class AliasStoreInstalled {
+public:
+    explicit AliasStoreInstalled(TAliasStore& store) { SetAliasStore(&store); }
+    ~AliasStoreInstalled() { SetAliasStore(nullptr); }
+    AliasStoreInstalled(const AliasStoreInstalled&) = delete;
+    AliasStoreInstalled& operator=(const AliasStoreInstalled&) = delete;
+};
+
+}  // namespace
+
+int RunProgram(TApplication& application) {
+    RegisterProgramIcon();
+    application.Initialize();
+    // Qt has set the C library's locale from the environment by now.
+    GetFormatSettings();
+
+    TRegistryAliasStore settings;
+    AliasStoreInstalled installed(settings);
+
+    std::unique_ptr<TForm1> form;
+    try {
+        form = CreateForm1(application);
+    } catch (const std::exception& error) {
+        ShowLastResortBox(error);
+        return 1;
+    }
+
+    application.Run();
+
+    // The components go in the reverse of their creation order: a
+    // transaction still active is rolled back, then the connection closed.
+    // Their destructors raise nothing.
+    form.reset();
+    return 0;
+}
