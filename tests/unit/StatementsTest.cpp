@@ -148,7 +148,7 @@ TEST_F(StatementsTest, SaleInsertTakesTheDayOfEachBuild) {
     RowOf row = Condition230();
     SetDateSourceForTesting([] { return TDate{2006, 1, 1}; });
     const std::string s = SaleInsert(row);
-    EXPECT_EQ(s.substr(s.size() - 16), ", '01.01.2006')");
+    EXPECT_EQ(s.substr(s.size() - 15), ", '01.01.2006')");
 }
 
 TEST_F(StatementsTest, ConditionSaleUpdateAsInTheWorkedExample) {
