@@ -15,6 +15,7 @@
 #include "platform/fib/TpFIBDatabase.h"
 #include "platform/fib/TpFIBQuery.h"
 #include "platform/fib/TpFIBTransaction.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/Forms.h"
@@ -288,7 +289,7 @@ TEST_F(RunTest, RecordsTheMonthInTheBillboardsYearlyRow) {
     SeedConfirmation(231, 18, "02.03.2005", "30.03.2005");
     SeedConfirmation(232, 18, "03.03.2005", "30.03.2005");
     form_->PprToPr();
-    auto rows = Rows("select id, id_bill, y, c2, id_cond_2, c3, id_cond_3 from bill_cond order by id");
+    auto rows = Rows("select id, id_bill, y, c2, id_cond_2, c3, id_cond_3 from bill_cond order by id_bill, y, id");
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (testdb::Row{{"ID", "41"}, {"ID_BILL", "17"}, {"Y", "2005"}, {"C2", "1"},
                                     {"ID_COND_2", "7"}, {"C3", "5"}, {"ID_COND_3", "230"}}));
@@ -299,6 +300,7 @@ TEST_F(RunTest, RecordsTheMonthInTheBillboardsYearlyRow) {
     // Billboard 18 got one row for 2005; its second confirmation updated it.
     EXPECT_EQ(rows[3]["ID_BILL"], "18");
     EXPECT_EQ(rows[3]["Y"], "2005");
+    EXPECT_EQ(Rows("select id from bill_cond where id_bill = 18 and y = 2005").size(), 1u);
     EXPECT_EQ(rows[3]["C3"], "5");
     EXPECT_EQ(rows[3]["ID_COND_3"], "232");
     EXPECT_EQ(Log(), "17\r\n18\r\n18\r\n");
