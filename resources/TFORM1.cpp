@@ -28,7 +28,7 @@ const char* const SelectDataSetDesignSQL =
     "  m.FIO,\r\n"
     "  b.cost as price_cost,\r\n"
     "  b.net_cost as saler_cost,\r\n"
-    "  (select discount_name from discount where id=condition.id_discount_pr) as discount_name,\r\n"
+    "  (select discount_name from discount where id=c.id_discount_pr) as discount_name,\r\n"
     "  b.id_saler\r\n"
     "from condition c,\r\n"
     "  clients cl,\r\n"
