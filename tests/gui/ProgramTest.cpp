@@ -1,0 +1,119 @@
+// links: program
+// The main block in-process: the window shown by the message loop, the end
+// by closing it with exit code 0, and an error while the window is created,
+// which ends in the last-resort box with exit code 1 and no window shown.
+#include <QIcon>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+#include "app/Program.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/gui/GuiTest.h"
+
+namespace {
+
+using guitest::BoxWatcher;
+
+void StoreSetting(const QString& key, const QVariant& value) {
+    QSettings settings(QString::fromStdString(guitest::SettingsFile()), QSettings::IniFormat);
+    settings.setValue(key, value);
+}
+
+// Once the main window is up: what it shows, then whatever `act` does to
+// it; the window is closed afterwards unless `act` did.
+struct WhileShown {
+    std::function<void(TForm&)> act;
+    bool seen = false;
+    QString caption;
+    QString field;
+    QTimer poll;
+    void Arm() {
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            TForm* form = Application->MainForm();
+            if (!form || !form->Widget()->isVisible()) return;
+            poll.stop();
+            seen = true;
+            caption = form->Widget()->windowTitle();
+            if (auto* edit = form->Widget()->findChild<QLineEdit*>()) field = edit->text();
+            if (act) act(*form);
+            if (form->Widget()->isVisible()) form->Close();
+        });
+        poll.start();
+    }
+};
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override { guitest::RemoveSettings(); }
+};
+
+TEST_F(Program, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
+    WhileShown shown;
+    shown.Arm();
+    BoxWatcher watcher;
+    EXPECT_EQ(RunProgram(*Application), 0);
+    EXPECT_TRUE(shown.seen);
+    EXPECT_EQ(shown.caption, "Подтверждения в продажу");
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_EQ(Application->MainForm(), nullptr);  // Form1 is gone
+    EXPECT_FALSE(watcher.TimedOut());
+}
+
+TEST_F(Program, TheWindowCarriesTheProgramIcon) {
+    WhileShown shown;
+    QIcon icon;
+    shown.act = [&](TForm& form) { icon = form.Widget()->windowIcon(); };
+    shown.Arm();
+    EXPECT_EQ(RunProgram(*Application), 0);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+}
+
+TEST_F(Program, EveryStartShowsServerInTheField) {
+    for (int start = 0; start < 2; ++start) {
+        WhileShown shown;
+        shown.act = [](TForm& form) {
+            auto* edit = form.Widget()->findChild<QLineEdit*>();
+            edit->selectAll();
+            QTest::keyClicks(edit, "typed.host");
+        };
+        shown.Arm();
+        EXPECT_EQ(RunProgram(*Application), 0);
+        EXPECT_EQ(shown.field, "server") << "start " << start;
+    }
+}
+
+TEST_F(Program, AnErrorWhileTheWindowIsCreatedEndsInTheLastResortBox) {
+    StoreSetting("Software/FIBC_Software/Aliases/ostrel/SQL_DIALECT", "0");
+    WhileShown shown;
+    shown.Arm();
+    BoxWatcher watcher;
+    EXPECT_EQ(RunProgram(*Application), 1);
+    EXPECT_FALSE(shown.seen);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    const guitest::SeenBox& box = watcher.Seen()[0];
+    EXPECT_EQ(box.title, "Application Error");
+    const QRegularExpression text("^Exception EFIBClientError in module " +
+                                  QRegularExpression::escape(QString::fromStdString(Application->ExeName())) +
+                                  " at [0-9A-F]{8}\\.\nSQL Dialect invalid\\.\n$");
+    EXPECT_TRUE(text.match(box.text).hasMatch()) << box.text.toStdString();
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.parent, nullptr);
+    EXPECT_TRUE(box.visibleWindows.empty());  // the window was never shown
+    EXPECT_EQ(Application->MainForm(), nullptr);
+
+    // A store that reads well again lets the next start show the window.
+    guitest::RemoveSettings();
+    shown.poll.stop();
+    WhileShown next;
+    next.Arm();
+    EXPECT_EQ(RunProgram(*Application), 0);
+    EXPECT_TRUE(next.seen);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return guitest::Main(argc, argv); }
