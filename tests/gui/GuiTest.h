@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
@@ -96,11 +95,6 @@ private:
     std::vector<SeenBox> seen_;
     bool timedOut_ = false;
 };
-
-// Runs `step` once the event loop that comes next is running.
-inline void Later(std::function<void()> step, int delayMs = 0) {
-    QTimer::singleShot(delayMs, std::move(step));
-}
 
 inline int Main(int argc, char** argv) {
     char dir[] = "/tmp/month-transfer-gui.XXXXXX";
