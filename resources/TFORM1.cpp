@@ -97,6 +97,16 @@ void LoadControls(TForm1& form) {
     edit.SetText("server");
 }
 
+// A data set or a statement named and bound to the connection and the
+// transaction.
+template <class Component>
+Component& Bound(Component& component, const char* name, TpFIBDatabase& db, TpFIBTransaction& tr) {
+    component.SetName(name);
+    component.SetDatabase(&db);
+    component.SetTransaction(&tr);
+    return component;
+}
+
 void LoadDatabaseComponents(TForm1& form) {
     TpFIBDatabase& db = form.AdDataBase;
     db.SetName("AdDataBase");
@@ -117,10 +127,7 @@ void LoadDatabaseComponents(TForm1& form) {
     tr.TPBMode = tpbReadCommitted;
     tr.TimeoutAction = TARollback;
 
-    TpFIBDataSet& select = form.SelectDataSet;
-    select.SetName("SelectDataSet");
-    select.SetDatabase(&db);
-    select.SetTransaction(&tr);
+    TpFIBDataSet& select = Bound(form.SelectDataSet, "SelectDataSet", db, tr);
     select.poSQLINT64ToBCD = true;
     select.dcForceOpen = true;
     select.oNoForceIsNull = true;
@@ -140,17 +147,11 @@ void LoadDatabaseComponents(TForm1& form) {
          Fields{&form.SelectDataSetREAL_COST_PR, &form.SelectDataSetPRICE_COST, &form.SelectDataSetSALER_COST})
         amount->DisplayFormat = "0.00";
 
-    TpFIBDataSet& updated = form.updatedset;
-    updated.SetName("updatedset");
-    updated.SetDatabase(&db);
-    updated.SetTransaction(&tr);
+    TpFIBDataSet& updated = Bound(form.updatedset, "updatedset", db, tr);
     updated.poSQLINT64ToBCD = true;
     updated.dcForceOpen = true;
 
-    TpFIBQuery& oper = form.OperQuery;
-    oper.SetName("OperQuery");
-    oper.SetDatabase(&db);
-    oper.SetTransaction(&tr);
+    TpFIBQuery& oper = Bound(form.OperQuery, "OperQuery", db, tr);
     oper.qoStartTransaction = true;
 }
 
