@@ -1,0 +1,160 @@
+// links: fib
+// The statement executor on the test server: its checks, the start option,
+// server errors under its name, the release of a statement when the text
+// changes, and texts that reach the server byte for byte.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/fib/FIBErrors.h"
+#include "tests/db/FibComponents.h"
+
+namespace {
+
+using fibtest::Components;
+
+class Query : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        database_ = testdb::CreateDatabase("fib_query", "create table doomed (x integer);\n"
+                                                        "create table texts (id integer, t varchar(50));\n");
+    }
+    static std::string database_;
+};
+std::string Query::database_;
+
+template <typename Error>
+std::string MessageOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const Error& e) {
+        return e.Message();
+    }
+    return "(no error)";
+}
+
+TEST_F(Query, ClientChecksBeforeThePrepare) {
+    Components c(database_);
+    c.OperQuery.SetSQLText("select 1 from rdb$database");
+    EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.OperQuery.ExecQuery(); }),
+              "Form1.AdDataBase: Cannot perform operation -- DB is not open.");
+    c.AdDataBase.Open();
+    c.OperQuery.qoStartTransaction = false;
+    EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.OperQuery.ExecQuery(); }),
+              "Form1.AdTransaction :Transaction is not active.");
+    EXPECT_FALSE(c.AdTransaction.Active());
+    c.OperQuery.qoStartTransaction = true;
+    for (const std::string& blank : {std::string(), std::string("   "), std::string("\r\n\t "), std::string("\0 \x1f", 3)}) {
+        c.OperQuery.SetSQLText(blank);
+        EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.OperQuery.ExecQuery(); }),
+                  "Can't Prepare , because  query is empty");
+    }
+}
+
+TEST_F(Query, TheStartOptionStartsTheTransactionAndNothingIsCommitted) {
+    Components c(database_);
+    c.AdDataBase.Open();
+    c.Exec("insert into doomed values (1)");
+    EXPECT_TRUE(c.AdTransaction.Active());
+    EXPECT_TRUE(c.OperQuery.Prepared());
+    EXPECT_TRUE(testdb::Query(database_, "select x from doomed").empty());
+    c.AdTransaction.SetActive(false);
+}
+
+TEST_F(Query, ServerErrorsComeUnderTheStatementsFullNameAndLeaveTheTransactionActive) {
+    Components c(database_);
+    c.AdDataBase.Open();
+    c.Exec("insert into doomed values (5)");
+
+    c.OperQuery.SetSQLText("selec 1 from rdb$database");
+    try {
+        c.OperQuery.ExecQuery();
+        FAIL();
+    } catch (const EFIBInterBaseError& e) {
+        EXPECT_EQ(e.SQLCode(), -104);
+        // The SQL message, then each line with its full stop and CR LF.
+        EXPECT_EQ(e.Message().rfind("Form1.OperQuery:\r\nInvalid token.Dynamic SQL Error.\r\n", 0), 0u) << e.Message();
+        EXPECT_NE(e.Message().find("\r\nToken unknown - line 1, column 1.\r\nselec.\r\n"), std::string::npos)
+            << e.Message();
+    }
+    EXPECT_FALSE(c.OperQuery.Prepared());
+
+    // The data set's own statements have names of their own.
+    struct Case {
+        TpFIBQuery* query;
+        const char* name;
+    };
+    for (const Case& k : {Case{&c.updatedset.InsertQuery, "Form1.updatedset.InsertQuery:\r\n"},
+                          Case{&c.updatedset.UpdateQuery, "Form1.updatedset.UpdateQuery:\r\n"}}) {
+        k.query->SetSQLText("update nosuchtable set x = 1");
+        const std::string message = MessageOf<EFIBInterBaseError>([&] { k.query->ExecQuery(); });
+        EXPECT_EQ(message.rfind(k.name, 0), 0u) << message;
+        EXPECT_NE(message.find("Table unknown.\r\nNOSUCHTABLE.\r\n"), std::string::npos) << message;
+    }
+    c.updatedset.SetSelectSQL("select nosuchcolumn from doomed");
+    EXPECT_EQ(MessageOf<EFIBInterBaseError>([&] { c.updatedset.Open(); }).rfind("Form1.updatedset.SelectQuery:\r\n", 0),
+              0u);
+
+    EXPECT_TRUE(c.AdTransaction.Active());
+    c.AdTransaction.CommitRetaining();
+    EXPECT_EQ(testdb::Query(database_, "select x from doomed").size(), 1u);
+    testdb::Isql(database_, "delete from doomed; commit;");
+}
+
+TEST_F(Query, ANewTextReleasesThePreparedStatementAtOnce) {
+    Components c(database_);
+    c.AdDataBase.Open();
+    const std::string id = c.Value("select current_connection from rdb$database");
+    // The server's list of the attachment's statements, read by another one.
+    const auto held = [&] {
+        return *testdb::Query(database_, "select count(*) as n from mon$statements where mon$attachment_id = " + id +
+                                             " and mon$sql_text starting with 'select 12345'")
+                    .at(0)
+                    .at("N");
+    };
+    c.Exec("select 12345 from rdb$database");
+    EXPECT_EQ(held(), "1");
+    c.OperQuery.SetSQLText("select 12345 from rdb$database");  // even the same text
+    EXPECT_FALSE(c.OperQuery.Prepared());
+    EXPECT_EQ(held(), "0");
+}
+
+TEST_F(Query, TheTextReachesTheServerByteForByte) {
+    struct Case {
+        int id;
+        std::string literal;
+    };
+    const Case cases[] = {
+        {1, "a\rb"},                      // a lone CR
+        {2, "a\nb"},                      // a lone LF
+        {3, "a\r\nb"},                    // CR LF
+        {4, std::string("a\0b", 3)},      // a NUL
+        {5, std::string("\r\0\n\xe4\xe0", 5)},  // all of it, with Cyrillic bytes of WIN1251
+    };
+    Components c(database_);
+    c.AdDataBase.Open();
+    for (const Case& k : cases) c.Exec("insert into texts values (" + std::to_string(k.id) + ", '" + k.literal + "')");
+    c.AdTransaction.Commit();
+
+    for (const Case& k : cases) {
+        // isql sees the bytes one by one.
+        std::string select = "select octet_length(t) as n";
+        for (std::size_t i = 1; i <= k.literal.size(); ++i)
+            select += ", ascii_val(substring(t from " + std::to_string(i) + " for 1)) as b" + std::to_string(i);
+        const auto rows = testdb::Query(database_, select + " from texts where id = " + std::to_string(k.id));
+        ASSERT_EQ(rows.size(), 1u) << k.id;
+        EXPECT_EQ(*rows[0].at("N"), std::to_string(k.literal.size())) << k.id;
+        for (std::size_t i = 0; i < k.literal.size(); ++i)
+            EXPECT_EQ(*rows[0].at("B" + std::to_string(i + 1)),
+                      std::to_string(static_cast<unsigned char>(k.literal[i])))
+                << k.id << " byte " << i;
+        // And so does the data set that reads it back.
+        c.updatedset.Close();
+        c.updatedset.SetSelectSQL("select t from texts where id = " + std::to_string(k.id));
+        c.updatedset.Open();
+        c.updatedset.poTrimCharFields = false;
+        EXPECT_EQ(c.updatedset.FieldByName("t").AsString(), k.literal) << k.id;
+    }
+}
+
+}  // namespace
