@@ -1,0 +1,254 @@
+// links: fib
+// The data set on the test server: walking its rows, looking fields up by
+// name, reading each kind, the trimming of texts, and the fields it makes
+// from the columns when it has no persistent ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/fib/FIBErrors.h"
+#include "platform/rtl/FormatSettings.h"
+#include "tests/db/FibComponents.h"
+
+namespace {
+
+using fibtest::Components;
+
+class DataSet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        database_ = testdb::CreateDatabase(
+            "fib_dataset",
+            "create table kinds (id integer, s smallint, d date, f double precision, n9 numeric(9,2),"
+            " n18 numeric(18,2), b bigint, ts timestamp, t time, memo blob sub_type 1, bin blob sub_type 0,"
+            " c char(10), v varchar(100), flag boolean);\n"
+            "insert into kinds values (1, -3, '2024-02-29', 1234.5, 1234567.89, -9999999999999999.99,"
+            " 9223372036854775807, '2024-05-03 10:11:12', '13:14:15', 'memo text', x'00FF01',"
+            " 'ab', '  in ner  ' || ascii_char(9) || ascii_char(13), true);\n"
+            "insert into kinds (id) values (2);\n"
+            "insert into kinds (id, n9, n18, c, ts) values (3, -0.05, 0.10, '', '2024-05-03 00:00:00');\n");
+    }
+    void SetUp() override {
+        saved_ = FormatSettings;
+        FormatSettings.DecimalSeparator = ',';
+        FormatSettings.ShortDateFormat = "dd.mm.yyyy";
+        FormatSettings.DateSeparator = '.';
+    }
+    void TearDown() override { FormatSettings = saved_; }
+
+    static std::string database_;
+    TFormatSettings saved_;
+};
+std::string DataSet::database_;
+
+template <typename Error>
+std::string MessageOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const Error& e) {
+        return e.Message();
+    }
+    return "(no error)";
+}
+
+TEST_F(DataSet, WalksItsRowsFetchedOnDemandOrAll) {
+    Components c(database_);
+    c.AdDataBase.Open();
+    TFIBIntegerField id(&c.Form1, "SelectDataSetID", c.SelectDataSet, "ID");
+    c.SelectDataSet.SetSelectSQL("select id from kinds order by id");
+    c.SelectDataSet.Open();  // starts the transaction itself
+    EXPECT_TRUE(c.AdTransaction.Active());
+    EXPECT_EQ(c.SelectDataSet.RecordCount(), 1);  // the first row only
+    EXPECT_FALSE(c.SelectDataSet.Eof());
+    EXPECT_EQ(id.AsInteger(), 1);
+    c.SelectDataSet.Next();
+    EXPECT_EQ(c.SelectDataSet.RecordCount(), 2);
+    c.SelectDataSet.FetchAll();  // the cursor stays where it was
+    EXPECT_EQ(c.SelectDataSet.RecordCount(), 3);
+    EXPECT_EQ(id.AsInteger(), 2);
+    c.SelectDataSet.First();
+    std::vector<int> seen;
+    for (; !c.SelectDataSet.Eof(); c.SelectDataSet.Next()) seen.push_back(id.AsInteger());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(id.AsInteger(), 3);  // the last row stays current at the end
+
+    c.SelectDataSet.Close();
+    EXPECT_FALSE(c.SelectDataSet.Active());
+    EXPECT_EQ(c.SelectDataSet.RecordCount(), 0);
+    EXPECT_TRUE(c.SelectDataSet.Eof());
+    EXPECT_TRUE(id.IsNull());
+    EXPECT_EQ(id.AsString(), "");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { c.SelectDataSet.FetchAll(); }),
+              "SelectDataSet: Cannot perform this operation on a closed dataset");
+
+    c.SelectDataSet.SetSelectSQL("select id from kinds where id < 0");
+    c.SelectDataSet.Open();
+    EXPECT_TRUE(c.SelectDataSet.Eof());
+    c.SelectDataSet.FetchAll();
+    c.SelectDataSet.First();
+    EXPECT_TRUE(c.SelectDataSet.Eof());
+    EXPECT_EQ(c.SelectDataSet.RecordCount(), 0);
+    EXPECT_EQ(id.AsString(), "");
+}
+
+TEST_F(DataSet, LooksFieldsUpWithoutRegardToCase) {
+    Components c(database_);
+    c.AdDataBase.Open();
+    TFIBStringField fio(&c.Form1, "SelectDataSetFIO", c.SelectDataSet, "FIO");
+    c.SelectDataSet.SetSelectSQL("select v as fio from kinds where id = 1");
+    for (bool open : {false, true}) {
+        if (open) c.SelectDataSet.Open();
+        for (const char* name : {"FIO", "fio", "Fio"}) EXPECT_EQ(&c.SelectDataSet.FieldByName(name), &fio) << name;
+        EXPECT_EQ(MessageOf<EDatabaseError>([&] { c.SelectDataSet.FieldByName("saler_cost"); }),
+                  "SelectDataSet: Field 'saler_cost' not found");
+        EXPECT_EQ(c.SelectDataSet.FindField("FIO "), nullptr);
+    }
+    c.updatedset.SetSelectSQL("select id as Id_Bill from kinds where id = 1");
+    c.updatedset.Open();
+    EXPECT_EQ(c.updatedset.FieldByName("id_bill").AsString(), "1");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { c.updatedset.FieldByName("id"); }),
+              "updatedset: Field 'id' not found");
+}
+
+TEST_F(DataSet, PersistentFieldsReadTheirKinds) {
+    Components c(database_);
+    c.AdDataBase.Open();
+    TFIBIntegerField id(&c.Form1, "SelectDataSetID", c.SelectDataSet, "ID");
+    TFIBSmallIntField s(&c.Form1, "SelectDataSetS", c.SelectDataSet, "S");
+    TFIBDateField d(&c.Form1, "SelectDataSetD", c.SelectDataSet, "D");
+    TFIBFloatField f(&c.Form1, "SelectDataSetF", c.SelectDataSet, "F");
+    TFIBFloatField n9(&c.Form1, "SelectDataSetN9", c.SelectDataSet, "N9");
+    TFIBStringField v(&c.Form1, "SelectDataSetV", c.SelectDataSet, "V");
+    c.SelectDataSet.poSQLINT64ToBCD = true;
+    c.SelectDataSet.SetSelectSQL("select * from kinds order by id");
+    c.SelectDataSet.Open();
+    c.SelectDataSet.FetchAll();
+
+    struct Case {
+        TField* field;
+        const char* text;
+        double number;
+        int integer;
+    };
+    const Case first[] = {
+        {&id, "1", 1, 1},
+        {&s, "-3", -3, -3},
+        {&d, "29.02.2024", 45351, 45351},  // the day number counts from 30 Dec 1899
+        {&f, "1234,5", 1234.5, 1235},
+        {&n9, "1234567,89", 1234567.89, 1234568},
+    };
+    for (const Case& k : first) {
+        EXPECT_FALSE(k.field->IsNull()) << k.field->FieldName();
+        EXPECT_EQ(k.field->AsString(), k.text) << k.field->FieldName();
+        EXPECT_EQ(k.field->AsFloat(), k.number) << k.field->FieldName();
+        EXPECT_EQ(k.field->AsInteger(), k.integer) << k.field->FieldName();
+    }
+    c.SelectDataSet.Next();  // every value but the id missing
+    for (TField* field : std::initializer_list<TField*>{&s, &d, &f, &n9, &v}) {
+        EXPECT_TRUE(field->IsNull()) << field->FieldName();
+        EXPECT_EQ(field->AsString(), "") << field->FieldName();
+        EXPECT_EQ(field->AsFloat(), 0) << field->FieldName();
+        EXPECT_EQ(field->AsInteger(), 0) << field->FieldName();
+    }
+    c.SelectDataSet.Next();
+    EXPECT_EQ(n9.AsString(), "-0,05");
+    EXPECT_EQ(n9.AsFloat(), -0.05);
+}
+
+TEST_F(DataSet, TextsLoseTrailingBlanksOnlyAndAreNeverCutToTheirDesignedSize) {
+    testdb::Isql(database_, "create table names (id integer, fixed char(12), wide varchar(300));\n"
+                            "insert into names values (1, ' a b', '" + std::string(280, 'x') + "   ');\n"
+                            "insert into names values (2, ascii_char(9) || 'z' || ascii_char(1), 'y' || ascii_char(10));\n"
+                            "commit;\n");
+    Components c(database_);
+    c.AdDataBase.Open();
+    TFIBStringField fixed(&c.Form1, "SelectDataSetFIXED", c.SelectDataSet, "FIXED");
+    TFIBStringField wide(&c.Form1, "SelectDataSetWIDE", c.SelectDataSet, "WIDE");
+    fixed.Size = 60;
+    wide.Size = 255;
+    c.SelectDataSet.SetSelectSQL("select fixed, wide from names order by id");
+    c.SelectDataSet.Open();
+    EXPECT_EQ(fixed.Size, 12);  // each takes its column's declared length
+    EXPECT_EQ(wide.Size, 300);
+    EXPECT_EQ(fixed.AsString(), " a b");
+    EXPECT_EQ(wide.AsString(), std::string(280, 'x'));
+    c.SelectDataSet.Next();
+    EXPECT_EQ(fixed.AsString(), "\tz");
+    EXPECT_EQ(wide.AsString(), "y");
+
+    c.SelectDataSet.poTrimCharFields = false;
+    EXPECT_EQ(fixed.AsString(), std::string("\tz\x01") + std::string(9, ' '));
+    EXPECT_EQ(wide.AsString(), "y\n");
+}
+
+TEST_F(DataSet, FieldsMadeFromTheColumnsReadEveryKindExactly) {
+    Components c(database_);
+    c.AdDataBase.Open();
+    c.updatedset.poSQLINT64ToBCD = true;
+    c.updatedset.SetSelectSQL("select * from kinds where id = 1");
+    c.updatedset.Open();
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"ID", "Integer", "1"},
+        {"S", "SmallInt", "-3"},
+        {"D", "Date", "29.02.2024"},
+        {"F", "Float", "1234,5"},
+        {"N9", "Float", "1234567,89"},
+        {"N18", "BCD", "-9999999999999999,99"},  // beyond what a double holds
+        {"B", "BCD", "9223372036854775807"},
+        {"TS", "DateTime", "03.05.2024 10:11:12"},
+        {"T", "Time", "13:14:15"},
+        {"MEMO", "Memo", "memo text"},
+        {"BIN", "Blob", std::string("\0\xff\x01", 3)},
+        {"C", "String", "ab"},
+        {"V", "String", "  in ner"},
+        {"FLAG", "Boolean", "True"},
+    };
+    ASSERT_EQ(c.updatedset.FieldCount(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < c.updatedset.FieldCount(); ++i) {
+        const Case& k = cases[i];
+        TField& field = c.updatedset.Fields(i);
+        EXPECT_EQ(field.FieldName(), k.name);
+        EXPECT_STREQ(field.KindName(), k.kind) << k.name;
+        EXPECT_EQ(field.AsString(), k.text) << k.name;
+        EXPECT_EQ(field.FullName(), std::string("Form1.updatedset.updatedset") + k.name);
+    }
+    EXPECT_EQ(c.updatedset.FieldByName("c").Size, 10);
+    EXPECT_EQ(c.updatedset.FieldByName("n18").AsFloat(), -9999999999999999.99);
+    EXPECT_EQ(MessageOf<EConvertError>([&] { c.updatedset.FieldByName("b").AsInteger(); }),
+              "'9223372036854775807' is not a valid integer value");
+    EXPECT_EQ(c.updatedset.FieldByName("ts").AsFloat(), 45415 + (10 * 3600 + 11 * 60 + 12) / 86400.0);
+
+    // Without the option a BIGINT is a large integer, a scaled one a number.
+    c.updatedset.Close();
+    c.updatedset.poSQLINT64ToBCD = false;
+    c.updatedset.SetSelectSQL("select b, n18, ts from kinds where id = 3 or id = 1 order by id");
+    c.updatedset.Open();
+    EXPECT_STREQ(c.updatedset.FieldByName("B").KindName(), "Largeint");
+    EXPECT_EQ(c.updatedset.FieldByName("B").AsString(), "9223372036854775807");
+    EXPECT_STREQ(c.updatedset.FieldByName("N18").KindName(), "Float");
+    c.updatedset.Next();
+    EXPECT_EQ(c.updatedset.FieldByName("N18").AsString(), "0,1");
+    EXPECT_EQ(c.updatedset.FieldByName("TS").AsString(), "03.05.2024");  // midnight: the day alone
+
+    // Closing drops the made fields; the next open makes them anew.
+    c.updatedset.Close();
+    EXPECT_EQ(c.updatedset.FieldCount(), 0);
+}
+
+TEST_F(DataSet, OpensOnlyASelect) {
+    Components c(database_);
+    c.AdDataBase.Open();
+    c.updatedset.SetSelectSQL("delete from kinds");
+    EXPECT_EQ(MessageOf<EDatabaseError>([&] { c.updatedset.Open(); }),
+              "updatedset: The select text of the data set is no select statement");
+    c.AdTransaction.Commit();
+    EXPECT_EQ(testdb::Query(database_, "select count(*) as n from kinds").at(0).at("N"), "3");
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// links: fib
+// The check at open of a data set with persistent fields: each field finds
+// a column of its name, of a kind it accepts, or the open fails naming the
+// field, its kind and the column's.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/fib/FIBErrors.h"
+#include "tests/db/FibComponents.h"
+
+namespace {
+
+using fibtest::Components;
+
+class FieldCheck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        database_ = testdb::CreateDatabase(
+            "fib_fieldcheck",
+            "create table kinds (i integer, s smallint, b bigint, ts timestamp, t time, d date,"
+            " dp double precision, fl float, n4 numeric(4,1), n9 numeric(9,2), n18 numeric(18,2),"
+            " memo blob sub_type 1, bin blob sub_type 0, u varchar(10) character set unicode_fss,"
+            " uc char(4) character set unicode_fss, u8 varchar(7) character set utf8, c char(8), v varchar(20));\n");
+    }
+    static std::string database_;
+};
+std::string FieldCheck::database_;
+
+using FieldFactory = std::function<std::unique_ptr<TField>(TComponent*, TpFIBDataSet&, const std::string&)>;
+
+template <typename Field>
+FieldFactory Make() {
+    return [](TComponent* owner, TpFIBDataSet& dataSet, const std::string& column) {
+        return std::make_unique<Field>(owner, "SelectDataSet" + column, dataSet, column);
+    };
+}
+
+// Opens "select * from kinds" with one persistent field on `column`; the
+// open's error message, or "" when it opened.
+std::string OpenWith(Components& c, const FieldFactory& make, const std::string& column, bool int64ToBCD = true) {
+    c.SelectDataSet.Close();
+    c.SelectDataSet.poSQLINT64ToBCD = int64ToBCD;
+    c.SelectDataSet.SetSelectSQL("select k.*, i as id_client from kinds k");
+    auto field = make(&c.Form1, c.SelectDataSet, column);
+    try {
+        c.SelectDataSet.Open();
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(c.SelectDataSet.Active());
+        return e.Message();
+    }
+    EXPECT_TRUE(c.SelectDataSet.Active());
+    c.SelectDataSet.Close();
+    return "";
+}
+
+TEST_F(FieldCheck, EachFieldKindAcceptsItsColumnsAndNamesTheOthers) {
+    struct Case {
+        FieldFactory make;
+        const char* column;
+        const char* error;  // "" when accepted
+    };
+    const auto mismatch = [](const char* field, const char* expecting, const char* actual) {
+        return std::string("SelectDataSet: Type mismatch for field '") + field + "', expecting: " + expecting +
+               " actual: " + actual;
+    };
+    const Case cases[] = {
+        {Make<TFIBIntegerField>(), "I", ""},
+        {Make<TFIBIntegerField>(), "S", ""},
+        {Make<TFIBSmallIntField>(), "I", ""},
+        {Make<TFIBSmallIntField>(), "S", ""},
+        {Make<TFIBFloatField>(), "DP", ""},
+        {Make<TFIBFloatField>(), "FL", ""},
+        {Make<TFIBFloatField>(), "N4", ""},
+        {Make<TFIBFloatField>(), "N9", ""},
+        {Make<TFIBDateField>(), "D", ""},
+        {Make<TFIBStringField>(), "C", ""},
+        {Make<TFIBStringField>(), "V", ""},
+        {Make<TFIBStringField>(), "U8", ""},
+        {Make<TFIBIntegerField>(), "B", "BCD"},
+        {Make<TFIBFloatField>(), "N18", "BCD"},
+        {Make<TFIBDateField>(), "TS", "DateTime"},
+        {Make<TFIBDateField>(), "T", "Time"},
+        {Make<TFIBStringField>(), "MEMO", "Memo"},
+        {Make<TFIBStringField>(), "BIN", "Blob"},
+        {Make<TFIBStringField>(), "U", "WideString"},
+        {Make<TFIBStringField>(), "UC", "WideString"},
+        {Make<TFIBIntegerField>(), "N9", "Float"},
+        {Make<TFIBSmallIntField>(), "N4", "Float"},
+        {Make<TFIBIntegerField>(), "DP", "Float"},
+        {Make<TFIBFloatField>(), "I", "Integer"},
+        {Make<TFIBFloatField>(), "S", "SmallInt"},
+        {Make<TFIBStringField>(), "I", "Integer"},
+        {Make<TFIBDateField>(), "V", "String"},
+        {Make<TFIBIntegerField>(), "D", "Date"},
+    };
+    Components c(database_);
+    c.AdDataBase.Open();
+    for (const Case& k : cases) {
+        const std::string kind = k.make(&c.Form1, c.SelectDataSet, "X")->KindName();
+        const std::string expected = *k.error ? mismatch(k.column, kind.c_str(), k.error) : "";
+        EXPECT_EQ(OpenWith(c, k.make, k.column), expected) << kind << " on " << k.column;
+    }
+    // Without poSQLINT64ToBCD a BIGINT is a large integer, a scaled one a number.
+    EXPECT_EQ(OpenWith(c, Make<TFIBIntegerField>(), "B", false), mismatch("B", "Integer", "Largeint"));
+    EXPECT_EQ(OpenWith(c, Make<TFIBFloatField>(), "N18", false), "");
+}
+
+TEST_F(FieldCheck, AFieldWithoutAColumnIsNotFoundAndTheFirstFailingFieldIsNamed) {
+    Components c(database_);
+    c.AdDataBase.Open();
+    EXPECT_EQ(OpenWith(c, Make<TFIBIntegerField>(), "ID_MAN"), "SelectDataSet: Field 'ID_MAN' not found");
+    // The alias is the column's name, compared without regard to case.
+    EXPECT_EQ(OpenWith(c, Make<TFIBIntegerField>(), "Id_Client"), "");
+
+    TFIBIntegerField good(&c.Form1, "SelectDataSetI", c.SelectDataSet, "I");
+    TFIBDateField wrong(&c.Form1, "SelectDataSetTS", c.SelectDataSet, "TS");
+    TFIBIntegerField missing(&c.Form1, "SelectDataSetNONE", c.SelectDataSet, "NONE");
+    c.SelectDataSet.SetSelectSQL("select * from kinds");
+    try {
+        c.SelectDataSet.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "SelectDataSet: Type mismatch for field 'TS', expecting: Date actual: DateTime");
+    }
+    EXPECT_FALSE(c.SelectDataSet.Active());
+    EXPECT_EQ(good.ColumnIndex, -1);
+    EXPECT_TRUE(c.AdTransaction.Active());  // a failed open ends nothing
+}
+
+}  // namespace
