@@ -58,10 +58,12 @@ std::string LocalHostName() {
     return name;
 }
 
-// The installation's settings live in the same file as the alias settings.
+// The installation's settings live in the same file as the alias settings;
+// without that store nothing is read, as the connection reads nothing.
 std::optional<std::string> Password() {
     const auto* store = dynamic_cast<const TRegistryAliasStore*>(AliasStore());
-    return InstallationSetting("password", store ? store->FileName() : std::string());
+    if (!store) return std::nullopt;
+    return InstallationSetting("password", store->FileName());
 }
 
 void LoadControls(TForm1& form) {

@@ -9,9 +9,11 @@
 
 class TApplication;
 
-// Configures a newly made window. Setting AdDataBase's alias name, the last
-// of its settings, reads the alias settings from the alias store; raises
-// what that raises ("SQL Dialect invalid").
+// Configures a newly made window. The password line comes from the
+// installation setting "password" of the alias store's settings file, when
+// the store is a TRegistryAliasStore and the setting is there. Setting
+// AdDataBase's alias name, the last of its settings, reads the alias
+// settings from the store; raises what that raises ("SQL Dialect invalid").
 void LoadTFORM1(TForm1& form);
 
 // Form1 as the program makes it: owned by the application, configured by

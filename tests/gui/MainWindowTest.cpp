@@ -207,6 +207,18 @@ TEST_F(MainWindow, TheDatabaseComponentsAsDescribed) {
     EXPECT_FALSE(form.OperQuery.qoAutoCommit);
 }
 
+TEST_F(MainWindow, ThePasswordLineComesFromTheInstallationSetting) {
+    StoreSetting("Installation/password", "s3cret");
+    EXPECT_EQ(Create().AdDataBase.DBParams,
+              (std::vector<std::string>{"lc_ctype=WIN1251", "user_name=sysdba", "password=s3cret"}));
+    form_.reset();
+    // Without the settings store nothing is read from it.
+    SetAliasStore(nullptr);
+    TForm1 bare(Application);
+    LoadTFORM1(bare);
+    EXPECT_EQ(bare.AdDataBase.DBParams, (std::vector<std::string>{"lc_ctype=WIN1251", "user_name=sysdba"}));
+}
+
 TEST_F(MainWindow, TheAliasSettingsReadAtCreation) {
     StoreSetting("Installation/password", "s3cret");
     StoreSetting(kAlias + "user_name", "");
