@@ -23,16 +23,17 @@ public:
 }  // namespace
 
 int RunProgram(TApplication& application) {
-    RegisterProgramIcon();
-    application.Initialize();
-    // Qt has set the C library's locale from the environment by now.
-    GetFormatSettings();
-
     TRegistryAliasStore settings;
     AliasStoreInstalled installed(settings);
 
+    // Nothing of the start-up runs in the message loop: its errors go to the
+    // last-resort box, and no window is shown.
     std::unique_ptr<TForm1> form;
     try {
+        RegisterProgramIcon();
+        application.Initialize();
+        // Qt has set the C library's locale from the environment by now.
+        GetFormatSettings();
         form = CreateForm1(application);
     } catch (const std::exception& error) {
         ShowLastResortBox(error);
