@@ -157,6 +157,11 @@ void TpFIBDatabase::DropLostConnection() noexcept {
     for (TpFIBQuery* query : queries_) query->ForgetHandle();
     for (TpFIBTransaction* transaction : transactions_) transaction->ForgetHandle();
     for (TpFIBDataSet* dataSet : dataSets_) dataSet->Close();
+    // The detach of the dead attachment reaches no server; it lets the client
+    // library forget it and what hangs on it, which it would otherwise trip
+    // over at the process's exit.
+    StatusVector ignored;
+    library_->detach_database(ignored.get(), &handle_);
     handle_ = 0;
     library_ = nullptr;
 }

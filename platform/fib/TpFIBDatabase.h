@@ -65,8 +65,9 @@ private:
     void ReadAliasSettings();
     void WriteAliasSettings();
     void Disconnect(bool forced);
-    // The server no longer knows the attachment: every handle that hangs on
-    // it is dropped without a call.
+    // The server no longer knows the attachment: the statements and the
+    // transactions drop their handles without a call, and the dead
+    // attachment is detached on the client's side only, its answer ignored.
     void DropLostConnection() noexcept;
     int DatabaseDialect();
 
