@@ -12,3 +12,12 @@ template <typename T>
 void Remove(std::vector<T*>& list, T* item) noexcept {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
+
+// Moves `self` from the lists of the component it used to that of `next`.
+template <typename Owner, typename Item>
+void Rebind(Owner*& current, Owner* next, Item* self, void (Owner::*detach)(Item*) noexcept,
+            void (Owner::*attach)(Item*)) {
+    if (current) (current->*detach)(self);
+    current = next;
+    if (current) (current->*attach)(self);
+}

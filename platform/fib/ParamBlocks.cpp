@@ -7,6 +7,19 @@
 #include "platform/fib/AsciiText.h"
 #include "platform/fib/FIBErrors.h"
 
+namespace {
+
+// Trims each line in the list and hands the non-empty ones on, read.
+template <typename Use>
+void ForEachParam(std::vector<std::string>& lines, std::string_view prefix, Use use) {
+    for (std::string& line : lines) {
+        line = TrimBlanks(line);
+        if (!line.empty()) use(ParseParamLine(line, prefix));
+    }
+}
+
+}  // namespace
+
 ParamLine ParseParamLine(std::string_view trimmedLine, std::string_view prefix) {
     ParamLine result;
     const std::size_t equals = trimmedLine.find('=');
@@ -26,18 +39,15 @@ std::string DatabaseParamBlock(std::vector<std::string>& lines) {
         {"sql_role_name", isc_dpb_sql_role_name},
     };
     std::string block(1, static_cast<char>(isc_dpb_version1));
-    for (std::string& line : lines) {
-        line = TrimBlanks(line);
-        if (line.empty()) continue;
-        const ParamLine param = ParseParamLine(line, "isc_dpb_");
+    ForEachParam(lines, "isc_dpb_", [&](const ParamLine& param) {
         const auto code = codes.find(param.name);
-        if (code == codes.end()) continue;
+        if (code == codes.end()) return;
         if (param.value.size() > 255)
             throw EFIBClientError("The value of the parameter " + param.name + " is longer than 255 bytes");
         block += code->second;
         block += static_cast<char>(param.value.size());
         block += param.value;
-    }
+    });
     return block;
 }
 
@@ -62,11 +72,9 @@ std::string TransactionParamBlock(std::vector<std::string>& lines) {
         {"restart_requests", isc_tpb_restart_requests},
     };
     std::string block(1, static_cast<char>(isc_tpb_version3));
-    for (std::string& line : lines) {
-        line = TrimBlanks(line);
-        if (line.empty()) continue;
-        const auto code = codes.find(ParseParamLine(line, "isc_tpb_").name);
+    ForEachParam(lines, "isc_tpb_", [&](const ParamLine& param) {
+        const auto code = codes.find(param.name);
         if (code != codes.end()) block += code->second;
-    }
+    });
     return block;
 }

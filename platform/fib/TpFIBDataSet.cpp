@@ -71,18 +71,14 @@ TpFIBDataSet::~TpFIBDataSet() {
 void TpFIBDataSet::SetDatabase(TpFIBDatabase* database) {
     if (database == database_) return;
     Close();
-    if (database_) database_->DetachDataSet(this);
-    database_ = database;
-    if (database_) database_->AttachDataSet(this);
+    Rebind(database_, database, this, &TpFIBDatabase::DetachDataSet, &TpFIBDatabase::AttachDataSet);
     for (TpFIBQuery* query : {&SelectQuery, &InsertQuery, &UpdateQuery}) query->SetDatabase(database);
 }
 
 void TpFIBDataSet::SetTransaction(TpFIBTransaction* transaction) {
     if (transaction == transaction_) return;
     Close();
-    if (transaction_) transaction_->DetachDataSet(this);
-    transaction_ = transaction;
-    if (transaction_) transaction_->AttachDataSet(this);
+    Rebind(transaction_, transaction, this, &TpFIBTransaction::DetachDataSet, &TpFIBTransaction::AttachDataSet);
     for (TpFIBQuery* query : {&SelectQuery, &InsertQuery, &UpdateQuery}) query->SetTransaction(transaction);
 }
 

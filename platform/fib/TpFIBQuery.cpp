@@ -2,6 +2,7 @@
 
 #include "platform/fib/AsciiText.h"
 #include "platform/fib/ClientLibrary.h"
+#include "platform/fib/ComponentList.h"
 #include "platform/fib/FIBErrors.h"
 #include "platform/fib/FieldValue.h"
 #include "platform/fib/PreparedStatement.h"
@@ -19,17 +20,13 @@ TpFIBQuery::~TpFIBQuery() {
 void TpFIBQuery::SetDatabase(TpFIBDatabase* database) {
     if (database == database_) return;
     DropQuietly();
-    if (database_) database_->DetachQuery(this);
-    database_ = database;
-    if (database_) database_->AttachQuery(this);
+    Rebind(database_, database, this, &TpFIBDatabase::DetachQuery, &TpFIBDatabase::AttachQuery);
 }
 
 void TpFIBQuery::SetTransaction(TpFIBTransaction* transaction) {
     if (transaction == transaction_) return;
     Close();
-    if (transaction_) transaction_->DetachQuery(this);
-    transaction_ = transaction;
-    if (transaction_) transaction_->AttachQuery(this);
+    Rebind(transaction_, transaction, this, &TpFIBTransaction::DetachQuery, &TpFIBTransaction::AttachQuery);
 }
 
 void TpFIBQuery::SetSQLText(const std::string& text) {

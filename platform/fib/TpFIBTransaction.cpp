@@ -32,9 +32,7 @@ TpFIBTransaction::~TpFIBTransaction() {
 void TpFIBTransaction::SetDefaultDatabase(TpFIBDatabase* database) {
     if (database == database_) return;
     ForceEnd();
-    if (database_) database_->DetachTransaction(this);
-    database_ = database;
-    if (database_) database_->AttachTransaction(this);
+    Rebind(database_, database, this, &TpFIBDatabase::DetachTransaction, &TpFIBDatabase::AttachTransaction);
 }
 
 bool TpFIBTransaction::Active() const noexcept { return handle_ != 0; }
@@ -70,34 +68,24 @@ void TpFIBTransaction::CheckActive() const {
     if (!Active()) throw EFIBClientError(FullName() + " :Transaction is not active.");
 }
 
-void TpFIBTransaction::Commit() {
+void TpFIBTransaction::Commit() { Finish(true, false); }
+
+void TpFIBTransaction::CommitRetaining() { Finish(true, true); }
+
+void TpFIBTransaction::Rollback() { Finish(false, false); }
+
+void TpFIBTransaction::RollbackRetaining() { Finish(false, true); }
+
+void TpFIBTransaction::Finish(bool commit, bool retaining) {
     CheckActive();
-    CloseDataSetsAndCursors();
+    if (!retaining) CloseDataSetsAndCursors();
+    const auto call = retaining ? (commit ? library_->commit_retaining : library_->rollback_retaining)
+                                : (commit ? library_->commit_transaction : library_->rollback_transaction);
     StatusVector status;
-    if (library_->commit_transaction(status.get(), &handle_)) RaiseInterBaseError(*library_, status, FullName());
+    if (call(status.get(), &handle_)) RaiseInterBaseError(*library_, status, FullName());
+    if (retaining) return;
     handle_ = 0;
     library_ = nullptr;
-}
-
-void TpFIBTransaction::CommitRetaining() {
-    CheckActive();
-    StatusVector status;
-    if (library_->commit_retaining(status.get(), &handle_)) RaiseInterBaseError(*library_, status, FullName());
-}
-
-void TpFIBTransaction::Rollback() {
-    CheckActive();
-    CloseDataSetsAndCursors();
-    StatusVector status;
-    if (library_->rollback_transaction(status.get(), &handle_)) RaiseInterBaseError(*library_, status, FullName());
-    handle_ = 0;
-    library_ = nullptr;
-}
-
-void TpFIBTransaction::RollbackRetaining() {
-    CheckActive();
-    StatusVector status;
-    if (library_->rollback_retaining(status.get(), &handle_)) RaiseInterBaseError(*library_, status, FullName());
 }
 
 void TpFIBTransaction::ForceEnd() noexcept {

@@ -58,6 +58,9 @@ public:
 
 private:
     void CheckActive() const;
+    // A commit or a rollback; one that does not retain closes the data sets
+    // first and leaves the transaction inactive.
+    void Finish(bool commit, bool retaining);
     // Before an end: the data sets close, and so do open select cursors.
     void CloseDataSetsAndCursors() noexcept;
 

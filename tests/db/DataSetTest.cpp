@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 #include "platform/fib/FIBErrors.h"
 #include "platform/rtl/FormatSettings.h"
@@ -14,6 +13,7 @@
 namespace {
 
 using fibtest::Components;
+using fibtest::MessageOf;
 
 class DataSet : public ::testing::Test {
 protected:
@@ -41,16 +41,6 @@ protected:
     TFormatSettings saved_;
 };
 std::string DataSet::database_;
-
-template <typename Error>
-std::string MessageOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Error& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
 
 TEST_F(DataSet, WalksItsRowsFetchedOnDemandOrAll) {
     Components c(database_);

@@ -4,7 +4,6 @@
 // changes, and texts that reach the server byte for byte.
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
@@ -12,6 +11,7 @@
 namespace {
 
 using fibtest::Components;
+using fibtest::MessageOf;
 
 class Query : public ::testing::Test {
 protected:
@@ -22,16 +22,6 @@ protected:
     static std::string database_;
 };
 std::string Query::database_;
-
-template <typename Error>
-std::string MessageOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Error& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
 
 TEST_F(Query, ClientChecksBeforeThePrepare) {
     Components c(database_);
