@@ -2,6 +2,7 @@
 
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/FloatText.h"
+#include "platform/rtl/QuotedStr.h"
 
 namespace {
 
@@ -27,13 +28,7 @@ std::string DateForm(TDate day) {
 }
 
 std::string Quote(const std::string& text) {
-    std::string result = "'";
-    for (const char c : text) {
-        result += c;
-        if (c == '\'') result += '\'';
-    }
-    result += '\'';
-    return result;
+    return QuotedStr(text);
 }
 
 std::string MonthNumber(TDate day) {

@@ -1,11 +1,11 @@
 #include "platform/fib/AliasSettings.h"
 
-#include <charconv>
 #include <limits>
 
 #include "platform/fib/AsciiText.h"
 #include "platform/fib/TpFIBDatabase.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/FloatText.h"
 
 namespace {
 
@@ -18,28 +18,15 @@ bool EqualsAt(std::string_view line, std::size_t at, std::string_view name) {
 
 std::string ValueText(const TAliasStore::Value& value) {
     if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, std::get<std::int64_t>(value)).ptr;
-    return std::string(digits, end);
+    return IntToStr(std::get<std::int64_t>(value));
 }
 
 int DialectOf(const TAliasStore::Value& value) {
-    std::int64_t number = 0;
-    bool whole = false;
-    if (const auto* n = std::get_if<std::int64_t>(&value)) {
-        number = *n;
-        whole = true;
-    } else {
-        const std::string& text = std::get<std::string>(value);
-        const char* begin = text.data();
-        const char* end = begin + text.size();
-        if (begin != end && *begin == '+') ++begin;
-        auto [ptr, ec] = std::from_chars(begin, end, number);
-        whole = ec == std::errc() && ptr == end && begin != end;
-    }
-    if (!whole || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+    const auto* n = std::get_if<std::int64_t>(&value);
+    const std::optional<std::int64_t> number = n ? *n : StrToInt64(std::get<std::string>(value));
+    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
         throw EConvertError("'" + ValueText(value) + "' is not a valid integer value");
-    return static_cast<int>(number);
+    return static_cast<int>(*number);
 }
 
 }  // namespace
@@ -83,8 +70,6 @@ std::vector<std::pair<std::string, std::string>> AliasSettingsOf(const TpFIBData
     std::vector<std::pair<std::string, std::string>> values;
     values.emplace_back("Database Name", database.DBName());
     for (const char* name : kParamNames) values.emplace_back(name, ParamLineValue(database.DBParams, name));
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, database.SQLDialect()).ptr;
-    values.emplace_back("SQL_DIALECT", std::string(digits, end));
+    values.emplace_back("SQL_DIALECT", IntToStr(database.SQLDialect()));
     return values;
 }

@@ -145,14 +145,9 @@ std::int32_t TField::AsInteger() const {
         case SQL_TYPE_TIME: return 0;
         default: break;
     }
-    const std::string text = TrimBlanks(value->bytes);
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
-    std::int64_t number = 0;
-    auto [stop, error] = std::from_chars(begin, end, number);
-    if (error != std::errc() || stop != end || begin == end) NotAnInteger(value->bytes);
-    return CheckedInt32(number, value->bytes);
+    const std::optional<std::int64_t> number = StrToInt64(TrimBlanks(value->bytes));
+    if (!number) NotAnInteger(value->bytes);
+    return CheckedInt32(*number, value->bytes);
 }
 
 std::string TFIBStringField::AsString() const {

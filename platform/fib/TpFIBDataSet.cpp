@@ -10,6 +10,7 @@
 #include "platform/fib/PreparedStatement.h"
 #include "platform/fib/TpFIBDatabase.h"
 #include "platform/fib/TpFIBTransaction.h"
+#include "platform/rtl/QuotedStr.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ std::unique_ptr<TField> MakeField(TpFIBDataSet& dataSet, const ColumnDescription
         return field;
     }
     return std::make_unique<TFIBBlobField>(dataSet, name, made);
-}
-
-std::string Quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) {
-        result += c;
-        if (c == '\'') result += '\'';
-    }
-    return result + "'";
 }
 
 }  // namespace
@@ -116,8 +108,8 @@ void TpFIBDataSet::LookUpOwnCharsets(std::vector<ColumnDescription>& columns) {
     for (const ColumnDescription& column : columns) {
         if (!column.IsText() || column.relation.empty()) continue;
         if (!where.empty()) where += " or ";
-        where += "(rf.rdb$relation_name = " + Quoted(column.relation) +
-                 " and rf.rdb$field_name = " + Quoted(column.field) + ")";
+        where += "(rf.rdb$relation_name = " + QuotedStr(column.relation) +
+                 " and rf.rdb$field_name = " + QuotedStr(column.field) + ")";
     }
     if (where.empty()) return;
 

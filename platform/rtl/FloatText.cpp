@@ -12,6 +12,16 @@ std::string IntToStr(std::int64_t value) {
     return std::string(buffer, result.ptr);
 }
 
+std::optional<std::int64_t> StrToInt64(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    std::int64_t number = 0;
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (begin == end || error != std::errc() || stop != end) return std::nullopt;
+    return number;
+}
+
 std::string FloatToStr(double value, char decimalSeparator) {
     if (value == 0) return "0";
     if (std::isnan(value)) return "NAN";

@@ -1,9 +1,14 @@
 #pragma once
 // Integer and general floating-point texts, independent of the C locale.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 std::string IntToStr(std::int64_t value);
+// The whole number a text holds: an optional sign ("+" or "-") and decimal
+// digits, nothing else; nullopt for any other text or one out of range.
+std::optional<std::int64_t> StrToInt64(std::string_view text);
 
 // The general floating-point text: at most 15 significant digits, fixed
 // layout for powers of ten from -4 to 14, exponent layout otherwise,
