@@ -134,16 +134,13 @@ void TpFIBDatabase::Disconnect(bool forced) {
     for (TpFIBTransaction* transaction : std::vector<TpFIBTransaction*>(transactions_))
         if (transaction->Active()) transaction->ForceEnd();
     for (TpFIBDataSet* dataSet : std::vector<TpFIBDataSet*>(dataSets_)) dataSet->Close();
+    // A refused release keeps the connection open, but not at the forced
+    // end, which goes on: the statement has forgotten its handle either way.
     for (TpFIBQuery* query : std::vector<TpFIBQuery*>(queries_)) {
-        if (!query->Prepared()) continue;
-        if (!forced) {
-            query->FreeHandle();
-            continue;
-        }
         try {
             query->FreeHandle();
         } catch (...) {
-            query->ForgetHandle();
+            if (!forced) throw;
         }
     }
 
