@@ -2,6 +2,8 @@
 # A private Firebird 3 server on a loopback port, owned by the caller.
 #   fbserver.sh start ROOT DBFILE   -> prints the port; writes ROOT/pid and ROOT/port
 #   fbserver.sh stop ROOT
+#   fbserver.sh port ROOT           -> prints the port of the server still
+#                                      running in ROOT, or fails
 # The database DBFILE is served under the alias "ostrel".
 set -euo pipefail
 
@@ -61,8 +63,16 @@ stop() {
     rm -f "$root/pid"
 }
 
+running_port() {
+    local root=$1
+    [ -f "$root/pid" ] && [ -f "$root/port" ] || return 1
+    kill -0 "$(cat "$root/pid")" 2>/dev/null && port_answers "$(cat "$root/port")" || return 1
+    cat "$root/port"
+}
+
 case ${1:-} in
     start) start "$2" "$3" ;;
     stop) stop "$2" ;;
-    *) echo "usage: $0 start ROOT DBFILE | stop ROOT" >&2; exit 2 ;;
+    port) running_port "$2" ;;
+    *) echo "usage: $0 start ROOT DBFILE | stop ROOT | port ROOT" >&2; exit 2 ;;
 esac

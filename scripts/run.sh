@@ -15,8 +15,7 @@ REPO=$PWD
 BUILD_DIR=${BUILD_DIR:-build}
 
 bash scripts/setup.sh
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$BUILD_DIR" --target month-transfer -j"$(nproc)"
+BUILD_DIR=$BUILD_DIR bash scripts/build.sh --target month-transfer
 PROGRAM=$REPO/$BUILD_DIR/month-transfer
 
 DEMO=${XDG_DATA_HOME:-$HOME/.local/share}/month-transfer/demo
@@ -33,14 +32,7 @@ PASSWORD=$(cat "$DEMO/sysdba.password")
 export FB_TEST_PASSWORD=$PASSWORD
 export FIREBIRD=$SERVER FIREBIRD_LOCK=$SERVER/lock
 
-port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-PORT=
-if [ -f "$SERVER/pid" ] && [ -f "$SERVER/port" ] && kill -0 "$(cat "$SERVER/pid")" 2>/dev/null &&
-    port_answers "$(cat "$SERVER/port")"; then
-    PORT=$(cat "$SERVER/port")
-else
-    PORT=$(bash scripts/fbserver.sh start "$SERVER" "$DATABASE")
-fi
+PORT=$(bash scripts/fbserver.sh port "$SERVER") || PORT=$(bash scripts/fbserver.sh start "$SERVER" "$DATABASE")
 HOST=localhost/$PORT
 
 isql() {
