@@ -34,11 +34,17 @@ CONF
 security.db = $root/security3.fdb
 ostrel = $db
 CONF
-    cp /var/lib/firebird/3.0/system/security3.fdb "$root/security3.fdb"
     for f in plugins lib firebird.msg plugins.conf; do ln -sfn "$FB_LIB/$f" "$root/$f"; done
     # The character sets are found only through a real folder, not a link.
     cp "$FB_LIB/intl/libfbintl.so" "$FB_LIB/intl/fbintl.conf" "$root/intl/"
     export FIREBIRD=$root FIREBIRD_LOCK=$root/lock
+    # A security database of the server's own, made in embedded mode from
+    # the package's script: the system's copy is readable by the firebird
+    # user alone.
+    if [ ! -f "$root/security3.fdb" ]; then
+        echo "create database '$root/security3.fdb'; commit;" | isql-fb -q >/dev/null
+        isql-fb -q -i /usr/share/firebird/3.0/security.sql "$root/security3.fdb" >/dev/null
+    fi
     echo "create or alter user SYSDBA password '$password'; commit;" \
         | isql-fb -q -user SYSDBA "$root/security3.fdb" >/dev/null
     setsid /usr/sbin/firebird >"$root/server.log" 2>&1 < /dev/null &
