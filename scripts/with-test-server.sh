@@ -7,7 +7,7 @@ set -euo pipefail
 REPO=$(cd "$(dirname "$0")/.." && pwd)
 
 ROOT=$(mktemp -d /tmp/month-transfer-test.XXXXXX)
-# The server runs as root here, but some tests run as nobody.
+# Tests that drop root for a permission check still reach the folder.
 chmod 755 "$ROOT"
 export FB_TEST_ROOT=$ROOT
 export FB_TEST_PASSWORD=${FB_TEST_PASSWORD:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}

@@ -2,9 +2,9 @@
 // Whole runs of the month transfer through the window's PprToPr, against the
 // private server's alias database, with the clock seam.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +20,7 @@
 #include "platform/rtl/TextFile.h"
 #include "platform/vcl/Forms.h"
 #include "resources/TFORM1.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestDatabase.h"
 #include "transfer/Unit1.h"
 
@@ -415,32 +416,19 @@ TEST_F(RunTest, AReadOnlyLogStopsTheRunBeforeTheDatabase) {
     fs::permissions(dir_, fs::perms(0755));
     fs::permissions(dir_ / "tmp.txt", fs::perms(0444));
     // Root may write a read-only file: the run goes on as an unprivileged
-    // user, in a child process.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        std::string message = "no error";
-        if (setgid(65534) == 0 && setuid(65534) == 0) {
-            try {
-                form_->PprToPr();
-            } catch (const Exception& e) {
-                message = e.Message();
-            }
-        } else {
-            message = "cannot become nobody";
+    // user then, in a child process; an ordinary user is refused as it is.
+    const int outcome = testproc::InChild([this] {
+        if (!testproc::DropRootForPermissionChecks()) return 98;
+        try {
+            form_->PprToPr();
+        } catch (const Exception& e) {
+            if (e.Message() == "File access denied") return 0;
+            std::fprintf(stderr, "the run raised: %s\n", e.Message().c_str());
+            return 1;
         }
-        (void)!write(pipeFds[1], message.data(), message.size());
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    char buf[256];
-    ssize_t n = read(pipeFds[0], buf, sizeof buf);
-    close(pipeFds[0]);
-    waitpid(child, nullptr, 0);
-    EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "File access denied");
+        return 2;  // the run went through
+    });
+    EXPECT_EQ(outcome, 0) << "98: could not become nobody; 1: another error; 2: no error";
     EXPECT_TRUE(SoldConditions().empty());
 }
 

@@ -1,10 +1,7 @@
 // links: rtl
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,10 +13,13 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TextFile.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testproc::DropRootForPermissionChecks;
+using testproc::InChild;
 
 // The code an operation raises, 0 when it succeeds; its message in *message.
 int CodeOf(const std::function<void()>& operation, std::string* message = nullptr) {
@@ -34,22 +34,6 @@ int CodeOf(const std::function<void()>& operation, std::string* message = nullpt
 
 int AppendCode(TTextFile& file, const std::string& name, std::string* message = nullptr) {
     return CodeOf([&] { file.Append(name); }, message);
-}
-
-// Runs `work` in a child process and gives its exit code (what it returns).
-int InChild(const std::function<int()>& work) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = work();
-        } catch (...) {
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Another process's Append of the file.
@@ -119,13 +103,7 @@ TEST_F(TextFile, AReadOnlyFileIsRefusedWithAccessDenied) {
     // Root may open any file for writing: the case runs as nobody then.
     const auto asUnprivileged = [](const std::string& name) {
         return InChild([&name] {
-            if (geteuid() == 0) {
-                const passwd* nobody = getpwnam("nobody");
-                if (!nobody || setgroups(0, nullptr) != 0 || setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
-                    setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0) {
-                    return 98;
-                }
-            }
+            if (!DropRootForPermissionChecks()) return 98;
             TTextFile file;
             return AppendCode(file, name);
         });
