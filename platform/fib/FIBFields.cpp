@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/fib/AsciiText.h"
 #include "platform/fib/ColumnDescription.h"
 #include "platform/fib/FieldValue.h"
 #include "platform/fib/ScaledDecimal.h"
 #include "platform/fib/TpFIBDataSet.h"
+#include "platform/rtl/AsciiText.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FloatText.h"
