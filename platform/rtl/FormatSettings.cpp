@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/AsciiText.h"
 
 TFormatSettings FormatSettings = DefaultFormatSettings();
 
@@ -30,10 +31,6 @@ constexpr nl_item kLongMonthItems[12] = {MON_1, MON_2, MON_3, MON_4,  MON_5,  MO
                                          MON_7, MON_8, MON_9, MON_10, MON_11, MON_12};
 constexpr nl_item kShortDayItems[7] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7};
 constexpr nl_item kLongDayItems[7] = {DAY_1, DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7};
-
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 // The locale's texts come in its own character set; the program's texts
 // are Windows-1251.
@@ -224,7 +221,7 @@ void ShortDatePatternFromStrftime(const std::string& dFmt, std::string& pattern,
         if (!element) continue;
         // Two elements of one letter side by side would read as one run.
         if (!pieces.empty() && pieces.back().element &&
-            (pieces.back().text.back() | 0x20) == (element[0] | 0x20)) {
+            LowerAscii(pieces.back().text.back()) == LowerAscii(element[0])) {
             pieces.push_back({false, {}});
         }
         pieces.push_back({true, element});
