@@ -5,11 +5,6 @@
 
 namespace {
 
-std::string TwoDigits(int value) {
-    std::string text = IntToStr(value % 100);
-    return text.size() < 2 ? "0" + text : text;
-}
-
 std::string AtLeastFourDigits(int value) {
     std::string text = IntToStr(value);
     return text.size() < 4 ? std::string(4 - text.size(), '0') + text : text;
