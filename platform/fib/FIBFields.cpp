@@ -25,10 +25,6 @@ constexpr double kTicksPerDay = 86400.0 * 10000.0;
 
 bool IsInteger(short type) { return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64 || type == SQL_BOOLEAN; }
 
-std::string TwoDigits(unsigned value) {
-    return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
-
 std::string TimeText(std::uint32_t ticks) {
     const unsigned seconds = ticks / 10000;
     return TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" + TwoDigits(seconds % 60);
