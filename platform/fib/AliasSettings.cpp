@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "platform/fib/AsciiText.h"
 #include "platform/fib/TpFIBDatabase.h"
+#include "platform/rtl/AsciiText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FloatText.h"
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/fib/AsciiText.h"
 #include "platform/fib/ColumnDescription.h"
 #include "platform/fib/FieldValue.h"
 #include "platform/fib/ScaledDecimal.h"
 #include "platform/fib/TpFIBDataSet.h"
+#include "platform/rtl/AsciiText.h"
 #include "platform/rtl/DateText.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FloatText.h"
@@ -24,10 +24,6 @@ constexpr std::int32_t kDayZero = 15018;
 constexpr double kTicksPerDay = 86400.0 * 10000.0;
 
 bool IsInteger(short type) { return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64 || type == SQL_BOOLEAN; }
-
-std::string TwoDigits(unsigned value) {
-    return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
 
 std::string TimeText(std::uint32_t ticks) {
     const unsigned seconds = ticks / 10000;

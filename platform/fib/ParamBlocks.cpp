@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "platform/fib/AsciiText.h"
 #include "platform/fib/FIBErrors.h"
+#include "platform/rtl/AsciiText.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <ibase.h>
 
-#include "platform/fib/AsciiText.h"
 #include "platform/fib/ColumnDescription.h"
 #include "platform/fib/ComponentList.h"
 #include "platform/fib/FIBErrors.h"
@@ -10,6 +9,7 @@
 #include "platform/fib/PreparedStatement.h"
 #include "platform/fib/TpFIBDatabase.h"
 #include "platform/fib/TpFIBTransaction.h"
+#include "platform/rtl/AsciiText.h"
 #include "platform/rtl/QuotedStr.h"
 
 namespace {

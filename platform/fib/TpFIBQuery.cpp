@@ -1,6 +1,5 @@
 #include "platform/fib/TpFIBQuery.h"
 
-#include "platform/fib/AsciiText.h"
 #include "platform/fib/ClientLibrary.h"
 #include "platform/fib/ComponentList.h"
 #include "platform/fib/FIBErrors.h"
@@ -8,6 +7,7 @@
 #include "platform/fib/PreparedStatement.h"
 #include "platform/fib/TpFIBDatabase.h"
 #include "platform/fib/TpFIBTransaction.h"
+#include "platform/rtl/AsciiText.h"
 
 TpFIBQuery::TpFIBQuery(TComponent* owner, std::string name) : TComponent(owner, std::move(name)) {}
 

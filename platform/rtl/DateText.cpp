@@ -1,26 +1,13 @@
 #include "platform/rtl/DateText.h"
 
+#include "platform/rtl/AsciiText.h"
 #include "platform/rtl/FloatText.h"
 
 namespace {
 
-std::string TwoDigits(int value) {
-    std::string text = IntToStr(value % 100);
-    return text.size() < 2 ? "0" + text : text;
-}
-
 std::string AtLeastFourDigits(int value) {
     std::string text = IntToStr(value);
     return text.size() < 4 ? std::string(4 - text.size(), '0') + text : text;
-}
-
-// ASCII only: the pattern's other bytes are Windows-1251 text, whatever the C locale says.
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsLetter(char lower) {
-    return lower >= 'a' && lower <= 'z';
 }
 
 }  // namespace
@@ -43,9 +30,9 @@ std::string FormatDate(const std::string& pattern, TDate day, const TFormatSetti
             i = end == pattern.size() ? end : end + 1;
             continue;
         }
-        const char letter = Lower(c);
+        const char letter = LowerAscii(c);
         std::size_t run = 1;
-        while (i + run < pattern.size() && Lower(pattern[i + run]) == letter) ++run;
+        while (i + run < pattern.size() && LowerAscii(pattern[i + run]) == letter) ++run;
         const std::string asItStands = pattern.substr(i, run);
         i += run;
 
@@ -74,7 +61,7 @@ std::string FormatDate(const std::string& pattern, TDate day, const TFormatSetti
                 text += asItStands;
                 break;
         }
-        if (IsLetter(letter)) afterHour = letter == 'h';
+        if (IsAsciiLetter(letter)) afterHour = letter == 'h';
     }
     return text;
 }

@@ -12,6 +12,11 @@ std::string IntToStr(std::int64_t value) {
     return std::string(buffer, result.ptr);
 }
 
+std::string TwoDigits(int value) {
+    std::string text = IntToStr(value % 100);
+    return text.size() < 2 ? "0" + text : text;
+}
+
 std::optional<std::int64_t> StrToInt64(std::string_view text) {
     const char* begin = text.data();
     const char* end = begin + text.size();

@@ -6,6 +6,9 @@
 #include <string_view>
 
 std::string IntToStr(std::int64_t value);
+// The last two digits of a number from 0 up, a leading zero below 10:
+// 7 gives "07", 2024 gives "24" (days, months, short years, clock times).
+std::string TwoDigits(int value);
 // The whole number a text holds: an optional sign ("+" or "-") and decimal
 // digits, nothing else; nullopt for any other text or one out of range.
 std::optional<std::int64_t> StrToInt64(std::string_view text);

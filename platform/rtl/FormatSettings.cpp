@@ -5,10 +5,12 @@
 #include <locale.h>
 
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/AsciiText.h"
 
 TFormatSettings FormatSettings = DefaultFormatSettings();
 
@@ -30,10 +32,6 @@ constexpr nl_item kLongMonthItems[12] = {MON_1, MON_2, MON_3, MON_4,  MON_5,  MO
                                          MON_7, MON_8, MON_9, MON_10, MON_11, MON_12};
 constexpr nl_item kShortDayItems[7] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7};
 constexpr nl_item kLongDayItems[7] = {DAY_1, DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7};
-
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 // The locale's texts come in its own character set; the program's texts
 // are Windows-1251.
@@ -107,6 +105,107 @@ TFormatSettings ReadFrom(locale_t locale) {
     return settings;
 }
 
+// The translation of a C library date format into a short date pattern, in
+// its phases: the composites written out, the format read into pieces, the
+// date separator found among them, the pieces written as the pattern.
+
+// A pattern element ("dd", "MMM") or the literal characters between two.
+// Pieces alternate: literals never stand side by side, and an empty one
+// parts two elements of one letter.
+struct Piece {
+    bool element;
+    std::string text;  // the pattern element, or the literal characters
+};
+
+// The composite conversions stand for their parts, so that their
+// separators count like any other.
+std::string WithCompositesWrittenOut(const std::string& dFmt) {
+    std::string format;
+    for (std::size_t i = 0; i < dFmt.size(); ++i) {
+        if (dFmt[i] == '%' && i + 1 < dFmt.size() && (dFmt[i + 1] == 'D' || dFmt[i + 1] == 'F')) {
+            format += dFmt[i + 1] == 'D' ? "%m/%d/%y" : "%Y-%m-%d";
+            ++i;
+        } else {
+            format += dFmt[i];
+        }
+    }
+    return format;
+}
+
+// The pattern element of a conversion, nullptr for one that writes none.
+const char* ElementFor(char conversion, bool unpadded) {
+    switch (conversion) {
+        case 'd': return unpadded ? "d" : "dd";
+        case 'e': return "d";
+        case 'm': return unpadded ? "M" : "MM";
+        case 'y': return "yy";
+        case 'Y': return "yyyy";
+        case 'b':
+        case 'h': return "MMM";
+        case 'B': return "MMMM";
+        case 'a': return "ddd";
+        case 'A': return "dddd";
+        default: return nullptr;
+    }
+}
+
+// The character a conversion writes as it stands, if it is one of those.
+std::optional<char> LiteralFor(char conversion) {
+    switch (conversion) {
+        case '%': return '%';
+        case 'n': return '\n';
+        case 't': return '\t';
+        default: return std::nullopt;
+    }
+}
+
+std::vector<Piece> ReadPieces(const std::string& format) {
+    std::vector<Piece> pieces;
+    const auto literal = [&](char c) {
+        if (pieces.empty() || pieces.back().element) pieces.push_back({false, {}});
+        pieces.back().text += c;
+    };
+    const auto element = [&](const char* text) {
+        // Two elements of one letter side by side would read as one run.
+        if (!pieces.empty() && pieces.back().element && LowerAscii(pieces.back().text.back()) == LowerAscii(text[0]))
+            pieces.push_back({false, {}});
+        pieces.push_back({true, text});
+    };
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            literal(format[i]);
+            continue;
+        }
+        std::size_t j = i + 1;
+        // GNU flags and widths, and the E and O modifiers: the flag "-"
+        // (no padding) is the only one the pattern language can follow.
+        bool unpadded = false;
+        while (j < format.size() && std::strchr("-_0^#", format[j])) unpadded |= format[j++] == '-';
+        while (j < format.size() && format[j] >= '0' && format[j] <= '9') ++j;
+        while (j < format.size() && (format[j] == 'E' || format[j] == 'O')) ++j;
+        if (j == format.size()) break;  // cut off at the end: nothing to write
+        i = j;
+        if (const char* text = ElementFor(format[j], unpadded)) {
+            element(text);
+        } else if (const std::optional<char> c = LiteralFor(format[j])) {
+            literal(*c);
+        }
+        // Any other conversion has no equivalent in the pattern language: left out.
+    }
+    return pieces;
+}
+
+// The first character between two elements that is not a letter; "/"
+// where there is none.
+char DateSeparatorOf(const std::vector<Piece>& pieces) {
+    for (std::size_t k = 1; k + 1 < pieces.size(); ++k) {
+        if (pieces[k].element || !pieces[k - 1].element) continue;
+        for (const char c : pieces[k].text)
+            if (!IsAsciiLetter(c)) return c;
+    }
+    return '/';
+}
+
 // Appends characters that strftime writes as they stand, so that the
 // pattern writes them the same way: letters, quotes and a "/" that is not
 // the date separator would otherwise be read as pattern elements.
@@ -128,6 +227,20 @@ void AppendLiteral(std::string& pattern, const std::string& literal, char separa
         }
     }
     closeQuoted();
+}
+
+std::string PatternOf(const std::vector<Piece>& pieces, char separator) {
+    std::string pattern;
+    for (const Piece& piece : pieces) {
+        if (piece.element) {
+            pattern += piece.text;
+        } else if (piece.text.empty()) {
+            pattern += "''";
+        } else {
+            AppendLiteral(pattern, piece.text, separator);
+        }
+    }
+    return pattern;
 }
 
 }  // namespace
@@ -167,91 +280,7 @@ TFormatSettings ReadFormatSettings(const char* localeName) {
 }
 
 void ShortDatePatternFromStrftime(const std::string& dFmt, std::string& pattern, char& separator) {
-    // The composite conversions stand for their parts, so that their
-    // separators count like any other.
-    std::string format;
-    for (std::size_t i = 0; i < dFmt.size(); ++i) {
-        if (dFmt[i] == '%' && i + 1 < dFmt.size() && (dFmt[i + 1] == 'D' || dFmt[i + 1] == 'F')) {
-            format += dFmt[i + 1] == 'D' ? "%m/%d/%y" : "%Y-%m-%d";
-            ++i;
-        } else {
-            format += dFmt[i];
-        }
-    }
-
-    // Elements and the literal text between them; the date separator is the
-    // first character between two elements that is not a letter.
-    struct Piece {
-        bool element;
-        std::string text;  // the pattern element, or the literal characters
-    };
-    std::vector<Piece> pieces;
-    const auto literal = [&](char c) {
-        if (pieces.empty() || pieces.back().element) pieces.push_back({false, {}});
-        pieces.back().text += c;
-    };
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 == format.size()) {
-            literal(format[i]);
-            continue;
-        }
-        std::size_t j = i + 1;
-        // GNU flags and widths, and the E and O modifiers: the flag "-"
-        // (no padding) is the only one the pattern language can follow.
-        bool unpadded = false;
-        while (j < format.size() && std::strchr("-_0^#", format[j])) unpadded |= format[j++] == '-';
-        while (j < format.size() && format[j] >= '0' && format[j] <= '9') ++j;
-        while (j < format.size() && (format[j] == 'E' || format[j] == 'O')) ++j;
-        if (j == format.size()) break;
-        i = j;
-        const char* element = nullptr;
-        switch (format[j]) {
-            case 'd': element = unpadded ? "d" : "dd"; break;
-            case 'e': element = "d"; break;
-            case 'm': element = unpadded ? "M" : "MM"; break;
-            case 'y': element = "yy"; break;
-            case 'Y': element = "yyyy"; break;
-            case 'b':
-            case 'h': element = "MMM"; break;
-            case 'B': element = "MMMM"; break;
-            case 'a': element = "ddd"; break;
-            case 'A': element = "dddd"; break;
-            case '%': literal('%'); break;
-            case 'n': literal('\n'); break;
-            case 't': literal('\t'); break;
-            default: break;  // no equivalent in the pattern language: left out
-        }
-        if (!element) continue;
-        // Two elements of one letter side by side would read as one run.
-        if (!pieces.empty() && pieces.back().element &&
-            (pieces.back().text.back() | 0x20) == (element[0] | 0x20)) {
-            pieces.push_back({false, {}});
-        }
-        pieces.push_back({true, element});
-    }
-
-    separator = '/';
-    for (std::size_t k = 1; k + 1 < pieces.size(); ++k) {
-        if (pieces[k].element || !pieces[k - 1].element) continue;
-        bool found = false;
-        for (const char c : pieces[k].text) {
-            if (!IsAsciiLetter(c)) {
-                separator = c;
-                found = true;
-                break;
-            }
-        }
-        if (found) break;
-    }
-
-    pattern.clear();
-    for (const Piece& piece : pieces) {
-        if (piece.element) {
-            pattern += piece.text;
-        } else if (piece.text.empty()) {
-            pattern += "''";
-        } else {
-            AppendLiteral(pattern, piece.text, separator);
-        }
-    }
+    const std::vector<Piece> pieces = ReadPieces(WithCompositesWrittenOut(dFmt));
+    separator = DateSeparatorOf(pieces);
+    pattern = PatternOf(pieces, separator);
 }

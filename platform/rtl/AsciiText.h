@@ -1,6 +1,7 @@
 #pragma once
-// Byte texts as the components compare them: blanks are every character of
-// code 32 and below, and case is that of the letters A to Z alone.
+// Byte texts read by ASCII rules alone, whatever the C locale says: the
+// other bytes are Windows-1251 text. Blanks are every character of code 32
+// and below; letters and their case are those of A to Z alone.
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@ std::string TrimTrailingBlanks(std::string_view text);
 // Nothing but blanks (or nothing at all).
 bool IsBlankText(std::string_view text) noexcept;
 
+inline bool IsAsciiLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline char LowerAscii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Equal without regard to the case of A to Z.

@@ -1,4 +1,4 @@
-#include "platform/fib/AsciiText.h"
+#include "platform/rtl/AsciiText.h"
 
 std::string TrimBlanks(std::string_view text) {
     std::size_t begin = 0;
