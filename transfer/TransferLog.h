@@ -13,7 +13,9 @@ public:
     // Opens the existing file for appending; other writers are shut out
     // until Close. EInOutError 2, 5 or 32 (another writer holds it).
     void Open();
-    // Writes the line and CR LF and hands them to the system at once.
+    // Writes the line and CR LF and hands them to the system at once, in
+    // one flush: a line whose write fails part-way is cut back out, so the
+    // next run's line never continues it.
     void AppendLine(const std::string& text);
     void Close();
     // Closes without raising: the clean-up of a failed run.

@@ -1,7 +1,22 @@
 #include "transfer/Unit1.h"
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exception.h"
 #include "transfer/Statements.h"
+
+namespace {
+
+// A confirmation without an identifier cannot be marked sold: its condition
+// update would match no row, so it would stay a confirmation and every later
+// run would sell it once more. The run stops before anything of it is
+// written; the confirmations before it stay sold.
+void RequireIdentifier(const ConfirmationRow& row) {
+    if (row.Text("id").missing)
+        throw Exception("The confirmation of billboard " + row.Text("id_bill").text +
+                        " has no ID: the run stopped before transferring it");
+}
+
+}  // namespace
 
 TForm1::TForm1(TComponent* owner) : TForm(owner, "Form1") {}
 
@@ -26,6 +41,7 @@ void TForm1::PprToPr() {
         SelectDataSet.First();
         const DataSetRow row(SelectDataSet);
         while (!SelectDataSet.Eof()) {
+            RequireIdentifier(row);
             OperQuery.SetSQLText(SaleInsert(row));
             TransferLog.AppendLine(row.Text("id_bill").text);
             OperQuery.ExecQuery();

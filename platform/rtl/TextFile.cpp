@@ -82,6 +82,10 @@ void TTextFile::Write(const std::string& text) {
 
 void TTextFile::Flush() {
     if (fd_ < 0) throw EInOutError(kFileNotOpen);
+    // Where this flush's bytes begin: a write that fails part-way (a full
+    // disk, a file size limit) is cut back to here, so that the file never
+    // ends in half a line that the next writer's line would continue.
+    const off_t start = ::lseek(fd_, 0, SEEK_CUR);
     std::size_t done = 0;
     while (done < buffer_.size()) {
         const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -90,11 +94,18 @@ void TTextFile::Flush() {
             const int error = errno;
             // What did not reach the file is dropped, not sent again later.
             buffer_.clear();
+            if (done > 0) CutBackTo(start);
             throw EInOutError(CodeFor(error));
         }
         done += static_cast<std::size_t>(written);
     }
     buffer_.clear();
+}
+
+void TTextFile::CutBackTo(off_t offset) noexcept {
+    // Best effort, through this open and so under its lock: when the cut
+    // itself fails (a device, not a file) the bytes stay where they are.
+    if (offset >= 0 && ::ftruncate(fd_, offset) == 0) ::lseek(fd_, offset, SEEK_SET);
 }
 
 void TTextFile::Close() {

@@ -2,6 +2,8 @@
 // A text file opened for appending, shared with other openers for reading
 // only. Failures raise EInOutError with the system's code; Write, Flush and
 // Close on a file that is not open raise 103.
+#include <sys/types.h>
+
 #include <string>
 
 class TTextFile {
@@ -18,6 +20,9 @@ public:
     // already, the earlier open is let go only once the new one stands.
     void Append(const std::string& fileName);
     // Buffers text; Flush hands what is buffered to the system in one write.
+    // A flush that fails after part of its bytes reached the file cuts the
+    // file back to where they began (as far as the system lets it), so the
+    // file holds whole flushes only; the failure's code is raised as ever.
     void Write(const std::string& text);
     void Flush();
     // Flushes and releases the file; it is released also when that fails.
@@ -25,6 +30,8 @@ public:
     bool IsOpen() const noexcept { return fd_ >= 0; }
 
 private:
+    void CutBackTo(off_t offset) noexcept;
+
     int fd_ = -1;
     std::string buffer_;
 };

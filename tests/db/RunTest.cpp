@@ -2,7 +2,11 @@
 // Whole runs of the month transfer through the window's PprToPr, against the
 // private server's alias database, with the clock seam.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -368,6 +372,82 @@ TEST_F(RunTest, AFailingRowLeavesNothingAndTheNextRunTransfersTheRest) {
     form_->PprToPr();
     EXPECT_EQ(SoldConditions(), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(Log(), "17\r\n18\r\n18\r\n17\r\n");
+}
+
+TEST_F(RunTest, AConfirmationWithoutAnIdentifierStopsTheRunBeforeAnyOfItIsWritten) {
+    SeedPeople();
+    SeedConfirmation(1, 17, "01.03.2005", "31.03.2005");
+    // The same confirmation of billboard 18, but without an ID.
+    Seed("insert into condition (id_bill, pr, id_cl_pr, date_pr, date_pr_e, ppr_s, ppr_e,"
+         " id_man_pr, real_cost_pr, saled) values"
+         " (18, 1, 12, '01.02.2005', '10.02.2005', '01.03.2005', '31.03.2005', 4, 1350.5, 0);");
+    SeedConfirmation(3, 17, "02.03.2005", "31.03.2005");
+    const auto untouched = Rows("select * from condition where id is null");
+    ASSERT_EQ(untouched.size(), 1u);
+
+    // Every run stops at it again, and sells nothing of it a second time.
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        try {
+            form_->PprToPr();
+            FAIL() << "the run went through a confirmation without an ID";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.ClassName(), "Exception");
+            EXPECT_EQ(e.Message(),
+                      "The confirmation of billboard 18 has no ID: the run stopped before transferring it");
+        }
+        EXPECT_EQ(SoldConditions(), std::vector<std::string>{"1"});
+        EXPECT_TRUE(Rows("select id from attachments where id_bill = 18").empty());
+        EXPECT_EQ(Rows("select * from condition where id is null"), untouched);
+        EXPECT_TRUE(Rows("select id from bill_cond where id_bill = 18").empty());
+        EXPECT_EQ(Rows("select id_cond_3 from bill_cond where id_bill = 17"),
+                  (std::vector<testdb::Row>{{{"ID_COND_3", "1"}}}));
+        EXPECT_EQ(Log(), "17\r\n");
+        // Cleaned up as after any failure.
+        EXPECT_FALSE(form_->AdDataBase.Connected());
+        EXPECT_FALSE(form_->AdTransaction.Active());
+    }
+
+    // Once it has an ID, the next run sells it and the rest, once each.
+    Seed("update condition set id = 2 where id is null;");
+    form_->PprToPr();
+    EXPECT_EQ(SoldConditions(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(Log(), "17\r\n18\r\n17\r\n");
+}
+
+TEST_F(RunTest, ALogLineThatFailsPartWayIsTakenBackOutOfTheLog) {
+    SeedPeople();
+    SeedConfirmation(1, 17, "01.03.2005", "31.03.2005");
+    SeedConfirmation(2, 18, "01.03.2005", "31.03.2005");
+    std::ofstream(dir_ / "tmp.txt", std::ios::binary) << "5\r\n";
+    // In a child under a file size limit: the first row's line fits, of the
+    // second's only "18".
+    const int outcome = testproc::InChild([this] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = std::string("5\r\n17\r\n18").size();
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+        try {
+            form_->PprToPr();
+        } catch (const EInOutError& e) {
+            if (e.ErrorCode() == EFBIG && e.Message() == "I/O error " + std::to_string(EFBIG)) return 0;
+            std::fprintf(stderr, "the log raised: %s\n", e.Message().c_str());
+            return 1;
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "the run raised: %s\n", e.Message().c_str());
+            return 1;
+        }
+        return 2;  // the run went through
+    });
+    ASSERT_EQ(outcome, 0) << "1: another error; 2: no error";
+    EXPECT_EQ(SoldConditions(), std::vector<std::string>{"1"});
+    EXPECT_EQ(Log(), "5\r\n17\r\n");
+
+    // The next run's line stands on its own: no "1818" that was never sold.
+    form_->PprToPr();
+    EXPECT_EQ(SoldConditions(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Log(), "5\r\n17\r\n18\r\n");
 }
 
 TEST_F(RunTest, AFailedConnectLeavesTheLogFreeForTheNextRun) {

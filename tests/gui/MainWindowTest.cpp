@@ -367,6 +367,25 @@ TEST_F(WindowRun, TheFirstConnectWritesTheAliasSettingsWithoutThePassword) {
         EXPECT_NE(settings.value(key).toString().toStdString(), testdb::Password()) << key.toStdString();
 }
 
+TEST_F(WindowRun, AConfirmationWithoutAnIDEndsTheRunInTheBox) {
+    MakeLog();
+    // A copy of the month's confirmation, without an ID, after it.
+    testdb::Isql(db_,
+                 "insert into condition (id_bill, pr, id_cl_pr, ppr_s, ppr_e, id_man_pr, real_cost_pr, saled)"
+                 " select id_bill, pr, id_cl_pr, ppr_s, ppr_e, id_man_pr, real_cost_pr, saled"
+                 " from condition where id = 40;\n"
+                 "commit;\n");
+    TForm1& form = ShowCreated();
+    form.LabeledEdit1.SetText(testdb::Host());
+    BoxWatcher watcher;
+    QTest::keyClick(form.Button1.Widget(), Qt::Key_Return);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text,
+              "The confirmation of billboard 30 has no ID: the run stopped before transferring it.");
+    EXPECT_EQ(Sales(), 1u);
+    EXPECT_EQ(Log(), "30\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) { return guitest::Main(argc, argv); }

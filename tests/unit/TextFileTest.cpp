@@ -1,9 +1,11 @@
 // links: rtl
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +211,59 @@ TEST_F(TextFile, WriteFailuresRaiseTheirCodeAndCloseStillReleases) {
     EXPECT_EQ(CodeOf([&] { file.Close(); }), ENOSPC);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(AppendCode(file, "/dev/full"), 0);
+}
+
+TEST_F(TextFile, AWriteThatFailsPartWayIsCutBackToWhereItsLineBegan) {
+    // A file size limit makes a write stop part-way without filling a disk:
+    // the bytes up to the limit reach the file, the rest fails with EFBIG.
+    const std::string before = "5\r\n12\r\n";
+    const std::string line = "1717\r\n";
+    const struct {
+        const char* name;
+        std::size_t roomForTheLine;  // bytes of the line that fit under the limit
+    } cases[] = {
+        {"the digits fit, not the line end", 4},
+        {"one digit fits", 1},
+        {"all but the LF fits", line.size() - 1},
+        {"nothing fits", 0},
+        {"the whole line fits", line.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool fits = c.roomForTheLine == line.size();
+        const std::string path = Make("tmp.txt", before);
+        const std::string expectedMessage = "I/O error " + std::to_string(EFBIG);
+        // In a child: the limit and the ignored signal stay there.
+        const int outcome = InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = before.size() + c.roomForTheLine;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+
+            TTextFile file;
+            file.Append(path);
+            file.Write(line);
+            std::string message;
+            const int code = CodeOf([&] { file.Flush(); }, &message);
+            if (code != (fits ? 0 : EFBIG)) return 1;
+            if (!fits && message != expectedMessage) return 2;
+            // The file is still held by this open: the cut did not let go.
+            TTextFile other;
+            if (AppendCode(other, path) != 32) return 3;
+            // Once there is room again the next line starts a line of its
+            // own, right after the last whole one.
+            limit.rlim_cur = unlimited;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+            file.Write("18\r\n");
+            file.Close();
+            return 0;
+        });
+        EXPECT_EQ(outcome, 0) << "1: wrong code; 2: wrong message; 3: the lock was lost";
+        EXPECT_EQ(Content(path), before + (fits ? line : "") + "18\r\n");
+        fs::remove(path);
+    }
 }
 
 TEST_F(TextFile, AClosedFileTakesNoWork) {
