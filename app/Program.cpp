@@ -34,7 +34,9 @@ int RunProgram(TApplication& application) {
         application.Initialize();
         // Qt has set the C library's locale from the environment by now.
         GetFormatSettings();
-        form = CreateForm1(application);
+        // The installation's password lives in the store's file, beside the
+        // alias settings; read once, here, for the window's connection.
+        form = CreateForm1(application, ReadInstallationSetting("password", settings.FileName()));
     } catch (const std::exception& error) {
         ShowLastResortBox(error);
         return 1;

@@ -4,9 +4,8 @@
 
 #include <array>
 #include <initializer_list>
-#include <optional>
 
-#include "platform/registry/Registry.h"
+#include "platform/fib/FIBErrors.h"
 #include "platform/vcl/Forms.h"
 
 const char* const SelectDataSetDesignSQL =
@@ -58,14 +57,6 @@ std::string LocalHostName() {
     return name;
 }
 
-// The installation's settings live in the same file as the alias settings;
-// without that store nothing is read, as the connection reads nothing.
-std::optional<std::string> Password() {
-    const auto* store = dynamic_cast<const TRegistryAliasStore*>(AliasStore());
-    if (!store) return std::nullopt;
-    return InstallationSetting("password", store->FileName());
-}
-
 void LoadControls(TForm1& form) {
     form.SetName("Form1");
     form.SetBounds(449, 434, 281, 167);
@@ -109,12 +100,26 @@ Component& Bound(Component& component, const char* name, TpFIBDatabase& db, TpFI
     return component;
 }
 
-void LoadDatabaseComponents(TForm1& form) {
+// The password line, from the installation's setting. A setting that is
+// there but not one text is no password to connect with: the connect says
+// so before it attaches, where the operator meets it, rather than going
+// out without a password; the window itself still opens.
+void LoadPassword(TpFIBDatabase& db, const TInstallationSetting& password) {
+    switch (password.state) {
+        case TInstallationSetting::State::Absent: return;
+        case TInstallationSetting::State::Text: db.DBParams.push_back("password=" + password.text); return;
+        case TInstallationSetting::State::NotAText:
+            db.BeforeConnect = [problem = password.problem](TComponent*) { throw EFIBClientError(problem); };
+            return;
+    }
+}
+
+void LoadDatabaseComponents(TForm1& form, const TInstallationSetting& password) {
     TpFIBDatabase& db = form.AdDataBase;
     db.SetName("AdDataBase");
     db.SetDBName(LocalHostName() + ":ostrel");
     db.DBParams = {"lc_ctype=WIN1251", "user_name=sysdba"};
-    if (auto password = Password()) db.DBParams.push_back("password=" + *password);
+    LoadPassword(db, password);
     db.SetSQLDialect(3);
     db.DefaultTransaction = &form.AdTransaction;
     db.Timeout = 0;
@@ -159,14 +164,14 @@ void LoadDatabaseComponents(TForm1& form) {
 
 }  // namespace
 
-void LoadTFORM1(TForm1& form) {
+void LoadTFORM1(TForm1& form, const TInstallationSetting& password) {
     LoadControls(form);
-    LoadDatabaseComponents(form);
+    LoadDatabaseComponents(form, password);
 }
 
-std::unique_ptr<TForm1> CreateForm1(TApplication& application) {
+std::unique_ptr<TForm1> CreateForm1(TApplication& application, const TInstallationSetting& password) {
     auto form = std::make_unique<TForm1>(&application);
-    LoadTFORM1(*form);
+    LoadTFORM1(*form, password);
     if (!application.MainForm()) application.SetMainForm(form.get());
     return form;
 }

@@ -84,12 +84,25 @@ SETTINGS=${XDG_CONFIG_HOME:-$HOME/.config}/month-transfer/month-transfer.ini
 mkdir -p "$(dirname "$SETTINGS")"
 (umask 077; touch "$SETTINGS")
 chmod 600 "$SETTINGS"
-awk -v pw="$PASSWORD" '
-    /^\[/ { if (inInstall && !done) { print "password=" pw; done = 1 }
+# The value goes in double quotes with its backslashes and double quotes
+# escaped and a leading "@" doubled, the form QSettings reads back as the
+# one text it was, whatever the password holds (the generated one is hex).
+# It reaches awk through the environment, since -v would read escapes in it.
+pw=$PASSWORD awk '
+    function quoted(s,   out, i, c) {
+        out = (substr(s, 1, 1) == "@") ? "@" : ""
+        for (i = 1; i <= length(s); i++) {
+            c = substr(s, i, 1)
+            out = out ((c == "\\" || c == "\"") ? "\\" c : c)
+        }
+        return "\"" out "\""
+    }
+    BEGIN { line = "password=" quoted(ENVIRON["pw"]) }
+    /^\[/ { if (inInstall && !done) { print line; done = 1 }
             inInstall = ($0 == "[Installation]") }
-    inInstall && /^password[ \t]*=/ { if (!done) { print "password=" pw; done = 1 }; next }
+    inInstall && /^password[ \t]*=/ { if (!done) { print line; done = 1 }; next }
     { print }
-    END { if (!done) { if (!inInstall) print "\n[Installation]"; print "password=" pw } }
+    END { if (!done) { if (!inInstall) print "\n[Installation]"; print line } }
 ' "$SETTINGS" > "$SETTINGS.new"
 chmod 600 "$SETTINGS.new"
 mv "$SETTINGS.new" "$SETTINGS"

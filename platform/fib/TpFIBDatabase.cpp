@@ -71,6 +71,7 @@ void TpFIBDatabase::SetConnected(bool connected) {
 
 void TpFIBDatabase::Open() {
     if (Connected()) return;
+    if (BeforeConnect) BeforeConnect(this);
     if (dbName_.empty()) throw EFIBClientError("Database name is missing.");
     const ClientLibrary& lib = LoadClientLibrary(LibraryName);
     const std::string block = DatabaseParamBlock(DBParams);

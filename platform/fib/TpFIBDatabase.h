@@ -1,5 +1,6 @@
 #pragma once
 // The connection to one database through the Firebird client library.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     // character set, role, dialect) from the alias store.
     void SetAliasName(const std::string& name);
     bool SaveAliasParamsAfterConnect = true;
+
+    // Called at each connect before anything of it is done (the library,
+    // the parameter block, the attach); what it raises ends the connect.
+    // The owner checks here what it could not check when it configured
+    // the connection.
+    std::function<void(TComponent* sender)> BeforeConnect;
 
     bool UseLoginPrompt = false;
     int Timeout = 0;

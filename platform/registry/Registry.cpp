@@ -74,9 +74,19 @@ void TRegistryAliasStore::WriteKey(const std::string& path,
     file->sync();
 }
 
-std::optional<std::string> InstallationSetting(const std::string& name, const std::string& fileName) {
+TInstallationSetting ReadInstallationSetting(const std::string& name, const std::string& fileName) {
     SettingsFile file(fileName);
     const QString key = QStringLiteral("Installation/") + Q(name);
-    if (!file->contains(key)) return std::nullopt;
-    return Text(file->value(key));
+    TInstallationSetting setting;
+    if (!file->contains(key)) return setting;
+    if (auto text = Text(file->value(key))) {
+        setting.state = TInstallationSetting::State::Text;
+        setting.text = std::move(*text);
+        return setting;
+    }
+    setting.state = TInstallationSetting::State::NotAText;
+    setting.problem = "The setting [Installation] " + name + " in " + file->fileName().toStdString() +
+                      " does not read as one text (a comma outside double quotes makes a list);"
+                      " write it in double quotes";
+    return setting;
 }

@@ -25,8 +25,15 @@ private:
 // The user's own settings file.
 std::string UserSettingsFileName();
 
-// An installation setting (the database password, for one) from the same
-// store, outside the alias keys: the group "Installation"; nullopt when it
-// is not set.
-std::optional<std::string> InstallationSetting(const std::string& name,
-                                               const std::string& fileName = {});
+// An installation setting (the database password, for one) as the settings
+// file holds it, in the group "Installation" beside the alias keys: not
+// there, one text, or there but not one text, which QSettings makes of an
+// unquoted comma (a list) or of "@Rect(...)" and the like.
+struct TInstallationSetting {
+    enum class State { Absent, Text, NotAText };
+    State state = State::Absent;
+    std::string text;     // State::Text: the value
+    std::string problem;  // State::NotAText: what to tell the installer; never the value
+};
+
+TInstallationSetting ReadInstallationSetting(const std::string& name, const std::string& fileName = {});

@@ -184,16 +184,60 @@ TEST_F(AliasStore, WritingKeepsAPrivateFilePrivate) {
     struct stat st {};
     ASSERT_EQ(stat(file_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(InstallationSetting("password", file_), "secret");
+    EXPECT_EQ(ReadInstallationSetting("password", file_).text, "secret");
 }
 
-TEST_F(AliasStore, InstallationSettings) {
-    EXPECT_EQ(InstallationSetting("password", file_), std::nullopt);
+TEST_F(AliasStore, InstallationSettingsAsTheProgramWritesThem) {
+    using State = TInstallationSetting::State;
+    EXPECT_EQ(ReadInstallationSetting("password", file_).state, State::Absent);
     Store({{"Installation/password", ""}, {"Installation/other", "x"}});
-    EXPECT_EQ(InstallationSetting("password", file_), "");
-    Store({{"Installation/password", "p=ss; w\"rd"}});
-    EXPECT_EQ(InstallationSetting("password", file_), "p=ss; w\"rd");
-    EXPECT_EQ(InstallationSetting("nothing", file_), std::nullopt);
+    EXPECT_EQ(ReadInstallationSetting("password", file_).state, State::Text);
+    EXPECT_EQ(ReadInstallationSetting("password", file_).text, "");
+    Store({{"Installation/password", " p=ss, w;o\\r\"d "}});
+    EXPECT_EQ(ReadInstallationSetting("password", file_).text, " p=ss, w;o\\r\"d ");
+    EXPECT_EQ(ReadInstallationSetting("nothing", file_).state, State::Absent);
+}
+
+// The [Installation] section as an installer types it into the file.
+TEST_F(AliasStore, InstallationSettingsAsAnInstallerWritesThem) {
+    using State = TInstallationSetting::State;
+    struct Case {
+        const char* what;
+        const char* line;
+        State state;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a plain password", "password=s3cret", State::Text, "s3cret"},
+        {"an empty one", "password=", State::Text, ""},
+        {"quoted, with comma, semicolon, backslash, double quote and blanks",
+         R"(password=" a,b; c\\d\"e ")", State::Text, R"( a,b; c\d"e )"},
+        {"quoted, a leading @ doubled", R"x(password="@@Rect(1 2 3 4)")x", State::Text, "@Rect(1 2 3 4)"},
+        {"unquoted, a semicolon starts a comment", "password=semi;colon", State::Text, "semi"},
+        {"unquoted, a backslash escapes", R"(password=back\slash)", State::Text, "backlash"},
+        {"unquoted, the blanks at the ends go", "password=  padded  ", State::Text, "padded"},
+        {"unquoted, a comma makes a list", "password=Sec1,Sec2", State::NotAText, ""},
+        {"a value of another kind", "password=@Rect(1 2 3 4)", State::NotAText, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        // A file of its own for each case: QSettings keeps what it read of a
+        // file until the file's size or time changes.
+        const std::string file = dir_ + "/installer-" + std::to_string(++n) + ".ini";
+        std::ofstream(file) << "[Installation]\n" << c.line << "\n";
+        const TInstallationSetting setting = ReadInstallationSetting("password", file);
+        EXPECT_EQ(setting.state, c.state) << c.what;
+        EXPECT_EQ(setting.text, c.text) << c.what;
+        if (c.state != State::NotAText) {
+            EXPECT_EQ(setting.problem, "") << c.what;
+            continue;
+        }
+        // Names the setting and its file, never the value.
+        EXPECT_EQ(setting.problem, "The setting [Installation] password in " + file +
+                                       " does not read as one text (a comma outside double quotes makes a"
+                                       " list); write it in double quotes")
+            << c.what;
+    }
 }
 
 }  // namespace

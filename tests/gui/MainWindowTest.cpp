@@ -55,6 +55,12 @@ void StoreSetting(const QString& key, const QVariant& value) {
     settings.setValue(key, value);
 }
 
+// The settings file as an installer types it.
+void WriteSettingsFile(const std::string& text) {
+    fs::create_directories(fs::path(guitest::SettingsFile()).parent_path());
+    std::ofstream(guitest::SettingsFile(), std::ios::binary | std::ios::trunc) << text;
+}
+
 const QString kAlias = "Software/FIBC_Software/Aliases/ostrel/";
 
 // Form1 as the program makes it, with the settings store in place.
@@ -68,8 +74,9 @@ protected:
         form_.reset();
         SetAliasStore(nullptr);
     }
+    // As the start-up does it: the password setting from the store's file.
     TForm1& Create() {
-        form_ = CreateForm1(*Application);
+        form_ = CreateForm1(*Application, ReadInstallationSetting("password", store_.FileName()));
         return *form_;
     }
     TForm1& ShowCreated() {
@@ -207,16 +214,45 @@ TEST_F(MainWindow, TheDatabaseComponentsAsDescribed) {
     EXPECT_FALSE(form.OperQuery.qoAutoCommit);
 }
 
-TEST_F(MainWindow, ThePasswordLineComesFromTheInstallationSetting) {
+TEST_F(MainWindow, ThePasswordLineComesFromTheSettingItIsHanded) {
+    using State = TInstallationSetting::State;
+    const std::vector<std::string> noPassword = {"lc_ctype=WIN1251", "user_name=sysdba"};
+    struct Case {
+        const char* what;
+        TInstallationSetting setting;
+        std::vector<std::string> params;
+    };
+    const Case cases[] = {
+        {"a text", {State::Text, "s3cret", ""}, {"lc_ctype=WIN1251", "user_name=sysdba", "password=s3cret"}},
+        {"the empty text", {State::Text, "", ""}, {"lc_ctype=WIN1251", "user_name=sysdba", "password="}},
+        {"no setting", {}, noPassword},
+        {"not one text", {State::NotAText, "", "what the installer hears"}, noPassword},
+    };
+    for (const Case& c : cases) {
+        TForm1 form(Application);
+        LoadTFORM1(form, c.setting);
+        EXPECT_EQ(form.AdDataBase.DBParams, c.params) << c.what;
+        if (c.setting.state != State::NotAText) {
+            EXPECT_FALSE(form.AdDataBase.BeforeConnect) << c.what;
+            continue;
+        }
+        // Every connect stops there, before anything goes to the server.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                form.AdDataBase.Open();
+                ADD_FAILURE() << "connected";
+            } catch (const EFIBClientError& e) {
+                EXPECT_EQ(e.Message(), "what the installer hears");
+            }
+            EXPECT_FALSE(form.AdDataBase.Connected());
+        }
+    }
+
+    // The description reads no password of its own from the settings file.
     StoreSetting("Installation/password", "s3cret");
-    EXPECT_EQ(Create().AdDataBase.DBParams,
-              (std::vector<std::string>{"lc_ctype=WIN1251", "user_name=sysdba", "password=s3cret"}));
-    form_.reset();
-    // Without the settings store nothing is read from it.
-    SetAliasStore(nullptr);
     TForm1 bare(Application);
     LoadTFORM1(bare);
-    EXPECT_EQ(bare.AdDataBase.DBParams, (std::vector<std::string>{"lc_ctype=WIN1251", "user_name=sysdba"}));
+    EXPECT_EQ(bare.AdDataBase.DBParams, noPassword);
 }
 
 TEST_F(MainWindow, TheAliasSettingsReadAtCreation) {
@@ -384,6 +420,69 @@ TEST_F(WindowRun, AConfirmationWithoutAnIDEndsTheRunInTheBox) {
               "The confirmation of billboard 30 has no ID: the run stopped before transferring it.");
     EXPECT_EQ(Sales(), 1u);
     EXPECT_EQ(Log(), "30\r\n");
+}
+
+// A password that holds what the INI syntax reads otherwise (a comma, a
+// semicolon, a backslash, a double quote, blanks), written in double quotes
+// with the backslash escapes, as the README shows.
+TEST_F(WindowRun, AQuotedPasswordHoldingIniCharactersConnects) {
+    const std::string password = R"( a,b;c\d"e f)";
+    std::string grants;
+    for (const char* table :
+         {"managers", "clients", "billboards", "discount", "condition", "attachments", "bill_cond"})
+        grants += std::string("grant all on ") + table + " to user MT_QUOTED;\n";
+    testdb::Isql(db_, "create or alter user MT_QUOTED password '" + password + "';\n" + grants + "commit;\n");
+    WriteSettingsFile(R"([Installation]
+password=" a,b;c\\d\"e f"
+
+[Software]
+FIBC_Software\Aliases\ostrel\user_name=MT_QUOTED
+)");
+    MakeLog();
+    TForm1& form = ShowCreated();
+    form.LabeledEdit1.SetText(testdb::Host());
+    BoxWatcher watcher;
+    QTest::keyClick(form.Button1.Widget(), Qt::Key_Return);
+    EXPECT_TRUE(watcher.Seen().empty()) << watcher.Seen()[0].text.toStdString();
+    EXPECT_EQ(Sales(), 1u);
+    EXPECT_EQ(Log(), "30\r\n");
+
+    // The connect rewrote the file with the alias settings; the next start
+    // reads the same password from it.
+    QSettings settings(QString::fromStdString(guitest::SettingsFile()), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(kAlias + "user_name").toString(), "MT_QUOTED");
+    EXPECT_EQ(ReadInstallationSetting("password", guitest::SettingsFile()).text, password);
+    testdb::Isql(db_, "drop user MT_QUOTED;\ncommit;\n");
+}
+
+TEST_F(WindowRun, AnUnquotedListPasswordStopsTheConnectBeforeTheAttach) {
+    WriteSettingsFile("[Installation]\npassword=Sec1,Sec2\n");
+    MakeLog();
+    TForm1& form = ShowCreated();
+    form.LabeledEdit1.SetText(testdb::Host());
+    // A connect that went out without a password would get SYSDBA's from
+    // here, attach and sell.
+    setenv("ISC_USER", "SYSDBA", 1);
+    setenv("ISC_PASSWORD", testdb::Password().c_str(), 1);
+    BoxWatcher watcher;
+    QTest::keyClick(form.Button1.Widget(), Qt::Key_Return);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    const QString text = watcher.Seen()[0].text;
+    EXPECT_EQ(text.toStdString(), "The setting [Installation] password in " + guitest::SettingsFile() +
+                                      " does not read as one text (a comma outside double quotes makes a list);"
+                                      " write it in double quotes.");
+    EXPECT_FALSE(text.contains("Sec1") || text.contains("Sec2")) << text.toStdString();
+    EXPECT_EQ(Sales(), 0u);
+    EXPECT_EQ(Log(), "");
+    EXPECT_FALSE(form.AdDataBase.Connected());
+    // No connect succeeded, so no alias settings were written.
+    QSettings settings(QString::fromStdString(guitest::SettingsFile()), QSettings::IniFormat);
+    EXPECT_FALSE(settings.contains(kAlias + "Database Name"));
+    // The connection's own kind of error; the next press meets it again.
+    EXPECT_THROW(form.PprToPr(), EFIBClientError);
+    EXPECT_EQ(Sales(), 0u);
+    unsetenv("ISC_USER");
+    unsetenv("ISC_PASSWORD");
 }
 
 }  // namespace

@@ -4,13 +4,18 @@
 // which ends in the last-resort box with exit code 1 and no window shown.
 #include <QIcon>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/Program.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/gui/GuiTest.h"
+#include "transfer/Unit1.h"
 
 namespace {
 
@@ -44,6 +49,12 @@ struct WhileShown {
         poll.start();
     }
 };
+
+// The settings file as an installer types it.
+void WriteSettingsFile(const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(guitest::SettingsFile()).parent_path());
+    std::ofstream(guitest::SettingsFile(), std::ios::binary | std::ios::trunc) << text;
+}
 
 class Program : public ::testing::Test {
 protected:
@@ -112,6 +123,46 @@ TEST_F(Program, AnErrorWhileTheWindowIsCreatedEndsInTheLastResortBox) {
     next.Arm();
     EXPECT_EQ(RunProgram(*Application), 0);
     EXPECT_TRUE(next.seen);
+}
+
+TEST_F(Program, TheStartUpHandsTheInstallationPasswordToTheConnection) {
+    WriteSettingsFile(R"([Installation]
+password=" a,b;c\\d\"e f"
+)");
+    WhileShown shown;
+    std::vector<std::string> params;
+    shown.act = [&](TForm& form) { params = dynamic_cast<TForm1&>(form).AdDataBase.DBParams; };
+    shown.Arm();
+    EXPECT_EQ(RunProgram(*Application), 0);
+    EXPECT_EQ(params, (std::vector<std::string>{"lc_ctype=WIN1251", "user_name=sysdba", R"(password= a,b;c\d"e f)"}));
+}
+
+// A password setting that is not one text opens the window as ever; the
+// press of the button stops at the connect, before any server is asked
+// (none listens on port 1).
+TEST_F(Program, APasswordSettingThatIsNotOneTextStopsTheConnectNotTheStart) {
+    WriteSettingsFile("[Installation]\npassword=Sec1,Sec2\n");
+    const auto savedCwd = std::filesystem::current_path();
+    const auto dir = std::filesystem::path(guitest::ConfigHome()) / "work";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    std::ofstream("tmp.txt").close();
+    WhileShown shown;
+    shown.act = [](TForm& form) {
+        form.Widget()->findChild<QLineEdit*>()->setText("localhost/1");
+        QTest::keyClick(form.Widget()->findChild<QPushButton*>(), Qt::Key_Return);
+    };
+    shown.Arm();
+    BoxWatcher watcher;
+    EXPECT_EQ(RunProgram(*Application), 0);
+    std::filesystem::current_path(savedCwd);
+    EXPECT_TRUE(shown.seen);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].title, QString::fromStdString(Application->Title()));
+    EXPECT_EQ(watcher.Seen()[0].text.toStdString(),
+              "The setting [Installation] password in " + guitest::SettingsFile() +
+                  " does not read as one text (a comma outside double quotes makes a list); write it in double"
+                  " quotes.");
 }
 
 }  // namespace
