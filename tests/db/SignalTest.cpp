@@ -1,8 +1,9 @@
 // uses: ostrel
 // links: program
 // SIGTERM, SIGINT and a session's SIGHUP end the program like any other once
-// the client library has attached, idle and in the middle of a run; a run cut
-// short that way leaves no half sale, and the next run sells the rest once.
+// the client library has attached: idle, while a connect waits, and in the
+// middle of a run; a run cut short that way leaves no half sale, and the next
+// run sells the rest once.
 // The program runs as a process of its own: this test binary started again
 // as the main block, with the window on the offscreen platform.
 #include <gtest/gtest.h>
@@ -108,17 +109,15 @@ public:
         fs::create_directories(config);
         std::ofstream(config / "month-transfer.ini") << "[Installation]\npassword=" << testdb::Password() << "\n";
 
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            for (const char* drop : {"XDG_CONFIG_HOME=", "LC_ALL=", "ISC_USER=", "ISC_PASSWORD="})
-                if (entry.rfind(drop, 0) == 0) goto skip;
-            env.push_back(entry);
-        skip:;
-        }
-        env.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
-        env.push_back("LC_ALL=ru_RU.UTF-8");
-        env.push_back("QT_QPA_PLATFORM=offscreen");
+        std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                        "LC_ALL=ru_RU.UTF-8", "QT_QPA_PLATFORM=offscreen"};
+        const auto replaced = [](const std::string& entry) {
+            for (const char* name : {"XDG_CONFIG_HOME=", "LC_ALL=", "QT_QPA_PLATFORM=", "ISC_USER=", "ISC_PASSWORD="})
+                if (entry.rfind(name, 0) == 0) return true;
+            return false;
+        };
+        for (char** e = environ; *e; ++e)
+            if (!replaced(*e)) env.emplace_back(*e);
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -182,6 +181,7 @@ public:
     }
 
     void Signal(int signal) { kill(pid_, signal); }
+    pid_t Pid() const noexcept { return pid_; }
 
     // The program's wait status, or nothing when it still runs after `limit`.
     std::optional<int> WaitEnd(std::chrono::milliseconds limit) {
@@ -270,6 +270,18 @@ protected:
         return bills;
     }
 
+    // The server lets go of an ended program's connection, rolling back
+    // what it had not committed.
+    void ExpectConnectionDropped(pid_t program) {
+        const std::string select =
+            "select count(*) as n from mon$attachments where mon$remote_pid = " + std::to_string(program);
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (*testdb::Query(db_, select).at(0).at("N") != "0") {
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the server still holds the connection";
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
     std::string db_;
     fs::path dir_;
 };
@@ -287,7 +299,7 @@ TEST_F(SignalTest, EachSignalEndsTheIdleProgramAfterARun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramProcess program(dir_);
-        program.WaitIdle(30s);
+        ASSERT_NO_FATAL_FAILURE(program.WaitIdle(30s));
         program.Signal(c.signal);
         ExpectEndedBy(program.WaitEnd(5s), c.signal);
     }
@@ -374,16 +386,17 @@ TEST_F(SignalTest, ASignalMidRunLeavesNoHalfSaleAndTheNextRunSellsTheRestOnce) {
             std::this_thread::sleep_for(1ms);
         program.Signal(c.signal);
         ExpectEndedBy(program.WaitEnd(5s), c.signal);
-        expectRunAdded(true);
+        ASSERT_NO_FATAL_FAILURE(ExpectConnectionDropped(program.Pid()));
+        ASSERT_NO_FATAL_FAILURE(expectRunAdded(true));
         ASSERT_LT(sold.size(), kRows) << "the run had ended before the signal";
     }
 
     SCOPED_TRACE("the next run");
     ProgramProcess program(dir_);
-    program.WaitIdle(120s);
+    ASSERT_NO_FATAL_FAILURE(program.WaitIdle(120s));
     program.Signal(SIGTERM);
     ExpectEndedBy(program.WaitEnd(5s), SIGTERM);
-    expectRunAdded(false);
+    ASSERT_NO_FATAL_FAILURE(expectRunAdded(false));
     EXPECT_EQ(sold.size(), kRows);
 }
 
