@@ -9,6 +9,7 @@
 #include "platform/fib/FIBErrors.h"
 #include "platform/fib/ParamBlocks.h"
 #include "platform/fib/StatusVector.h"
+#include "platform/fib/TerminationSignals.h"
 #include "platform/fib/TpFIBDataSet.h"
 #include "platform/fib/TpFIBQuery.h"
 #include "platform/fib/TpFIBTransaction.h"
@@ -78,9 +79,14 @@ void TpFIBDatabase::Open() {
 
     StatusVector status;
     isc_db_handle attachment = 0;
-    if (lib.attach_database(status.get(), static_cast<short>(dbName_.size()), dbName_.data(), &attachment,
-                            static_cast<short>(block.size()), block.data()))
-        RaiseInterBaseError(lib, status, FullName());
+    ISC_STATUS failed;
+    {
+        // The library's first attach would take SIGINT and SIGTERM from us.
+        const TerminationSignalsKept signalsKept;
+        failed = lib.attach_database(status.get(), static_cast<short>(dbName_.size()), dbName_.data(),
+                                     &attachment, static_cast<short>(block.size()), block.data());
+    }
+    if (failed) RaiseInterBaseError(lib, status, FullName());
     handle_ = attachment;
     library_ = &lib;
 
