@@ -20,6 +20,7 @@
 #include <typeinfo>
 
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/LineBreaks.h"
 #include "platform/vcl/FontApply.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -47,11 +48,7 @@ private:
 
 // What a box shows of a byte text: Windows-1251 bytes read as such, and
 // line breaks as the label takes them.
-QString BoxText(const std::string& bytes) {
-    QString text = QString::fromStdString(DisplayText(bytes));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
+QString BoxText(const std::string& bytes) { return QString::fromStdString(CrLfToLf(DisplayText(bytes))); }
 
 std::string HexAddress(std::uintptr_t value) {
     char digits[2 * sizeof value + 1] = {};
