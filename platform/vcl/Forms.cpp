@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -23,6 +22,7 @@
 #include "platform/rtl/LineBreaks.h"
 #include "platform/vcl/FontApply.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/StopBox.h"
 
 TApplication* Application = nullptr;
 
@@ -79,10 +79,7 @@ std::string ProgramFileName() {
 void ShowLastResort(const std::string& className, const std::string& message, const void* caller) {
     const std::string text =
         LastResortText(className.c_str(), ProgramFileName(), RelativeAddress(caller), message);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), BoxText(text),
-                    QMessageBox::Ok, nullptr);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    StopBox box(QStringLiteral("Application Error"), BoxText(text), nullptr);
     box.exec();
 }
 
@@ -138,10 +135,7 @@ void TApplication::ShowException(const Exception& error) {
     QPointer<QWidget> window = QApplication::activeWindow();
     if (!window && mainForm_) window = mainForm_->Widget();
     QPointer<QWidget> focus = window ? window->focusWidget() : nullptr;
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    BoxText(ErrorBoxText(error.Message())), QMessageBox::Ok, window.data());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    StopBox box(QString::fromStdString(title_), BoxText(ErrorBoxText(error.Message())), window.data());
     box.exec();
     if (window) window->activateWindow();
     if (focus) focus->setFocus(Qt::OtherFocusReason);
