@@ -104,8 +104,10 @@ std::string TApplication::TitleFromPath(const std::string& programPath) {
     return (name.left(first) + name.mid(first).toLower()).toStdString();
 }
 
-TApplication::TApplication(int& argc, char** argv)
-    : qt_(std::make_unique<QApplication>(argc, argv)) {
+TApplication::TApplication(int argc, char** argv)
+    : qtArgc_(argc > 0 && argv ? 1 : 0),
+      qtArgv_{qtArgc_ ? argv[0] : nullptr, nullptr},
+      qt_(std::make_unique<QApplication>(qtArgc_, qtArgv_)) {
     const std::string path = QCoreApplication::applicationFilePath().toStdString();
     title_ = TitleFromPath(path);
     exeName_ = NameFromPath(path);
