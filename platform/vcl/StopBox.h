@@ -6,8 +6,6 @@
 // breaks within it.
 #include <QMessageBox>
 
-class QLabel;
-
 class StopBox : public QMessageBox {
 public:
     StopBox(const QString& caption, const QString& text, QWidget* parent);
