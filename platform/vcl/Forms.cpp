@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
@@ -20,8 +19,10 @@
 #include <typeinfo>
 
 #include "platform/rtl/AnsiText.h"
+#include "platform/rtl/LineBreaks.h"
 #include "platform/vcl/FontApply.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/StopBox.h"
 
 TApplication* Application = nullptr;
 
@@ -47,11 +48,7 @@ private:
 
 // What a box shows of a byte text: Windows-1251 bytes read as such, and
 // line breaks as the label takes them.
-QString BoxText(const std::string& bytes) {
-    QString text = QString::fromStdString(DisplayText(bytes));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
+QString BoxText(const std::string& bytes) { return QString::fromStdString(CrLfToLf(DisplayText(bytes))); }
 
 std::string HexAddress(std::uintptr_t value) {
     char digits[2 * sizeof value + 1] = {};
@@ -82,10 +79,7 @@ std::string ProgramFileName() {
 void ShowLastResort(const std::string& className, const std::string& message, const void* caller) {
     const std::string text =
         LastResortText(className.c_str(), ProgramFileName(), RelativeAddress(caller), message);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), BoxText(text),
-                    QMessageBox::Ok, nullptr);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    StopBox box(QStringLiteral("Application Error"), BoxText(text), nullptr);
     box.exec();
 }
 
@@ -110,8 +104,10 @@ std::string TApplication::TitleFromPath(const std::string& programPath) {
     return (name.left(first) + name.mid(first).toLower()).toStdString();
 }
 
-TApplication::TApplication(int& argc, char** argv)
-    : qt_(std::make_unique<QApplication>(argc, argv)) {
+TApplication::TApplication(int argc, char** argv)
+    : qtArgc_(argc > 0 && argv ? 1 : 0),
+      qtArgv_{qtArgc_ ? argv[0] : nullptr, nullptr},
+      qt_(std::make_unique<QApplication>(qtArgc_, qtArgv_)) {
     const std::string path = QCoreApplication::applicationFilePath().toStdString();
     title_ = TitleFromPath(path);
     exeName_ = NameFromPath(path);
@@ -141,10 +137,7 @@ void TApplication::ShowException(const Exception& error) {
     QPointer<QWidget> window = QApplication::activeWindow();
     if (!window && mainForm_) window = mainForm_->Widget();
     QPointer<QWidget> focus = window ? window->focusWidget() : nullptr;
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
-                    BoxText(ErrorBoxText(error.Message())), QMessageBox::Ok, window.data());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+    StopBox box(QString::fromStdString(title_), BoxText(ErrorBoxText(error.Message())), window.data());
     box.exec();
     if (window) window->activateWindow();
     if (focus) focus->setFocus(Qt::OtherFocusReason);

@@ -26,7 +26,11 @@ class TControl;
 // One per process; Application points to it.
 class TApplication : public TComponent {
 public:
-    TApplication(int& argc, char** argv);
+    // The program reads no command line: Qt is handed the program's name
+    // (argv[0]) alone, so that its own options (-style, -reverse,
+    // -qwindowgeometry, -platform, ...) change nothing. Its environment
+    // variables (QT_QPA_PLATFORM and the like) still count.
+    TApplication(int argc, char** argv);
     ~TApplication() override;
 
     // The program file's name without directory, cut before its first full
@@ -55,6 +59,9 @@ public:
     QApplication* Qt() noexcept { return qt_.get(); }
 
 private:
+    // What Qt is handed; it keeps both for its whole life.
+    int qtArgc_;
+    char* qtArgv_[2];
     std::unique_ptr<QApplication> qt_;
     std::string title_;
     std::string exeName_;

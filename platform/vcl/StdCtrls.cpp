@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "platform/rtl/LineBreaks.h"
 #include "platform/vcl/FontApply.h"
 
 namespace {
@@ -29,11 +30,7 @@ protected:
     }
 };
 
-QString LabelText(const std::string& caption) {
-    QString text = QString::fromStdString(caption);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
+QString LabelText(const std::string& caption) { return QString::fromStdString(CrLfToLf(caption)); }
 
 template <class W>
 void Free(QPointer<W>& widget) noexcept {

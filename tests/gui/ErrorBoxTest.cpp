@@ -1,11 +1,17 @@
 // links: vcl
 // The error box that an event handler's error ends in, the keys that start
 // a button, and the last-resort box, on real Qt windows.
+#include <QFontDatabase>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "platform/fib/FIBErrors.h"
 #include "platform/vcl/StdCtrls.h"
@@ -155,6 +161,73 @@ TEST_F(ErrorBox, TabMovesTheFocusInTabOrder) {
     EXPECT_EQ(QApplication::focusWidget(), ButtonWidget());
 }
 
+// What a box must hold whatever its text: its caption whole beside the
+// title bar's buttons, of which it asks for the close button only, and its
+// text within the box and the box within the screen's width.
+void ExpectTheBoxFits(QMessageBox& box, const QString& what) {
+    QTest::qWait(20);  // the box's own sizing may come in posted events
+    SCOPED_TRACE(what.toStdString());
+    const Qt::WindowFlags flags = box.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const QRect screen = box.screen()->availableGeometry();
+    // Room for at least the window's icon, its close button and one more.
+    EXPECT_GE(box.width(),
+              std::min(QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 3 * button, screen.width()));
+
+    EXPECT_GE(box.frameGeometry().left(), screen.left());
+    EXPECT_LE(box.frameGeometry().right(), screen.right());
+    ASSERT_NE(box.layout(), nullptr);
+    EXPECT_LE(box.layout()->totalMinimumSize().width(), box.width());
+    if (box.layout()->hasHeightForWidth()) {
+        EXPECT_LE(box.layout()->totalHeightForWidth(box.width()), box.height());
+    }
+    for (QWidget* child : box.findChildren<QWidget*>()) {
+        if (!child->isVisible() || child->isWindow()) continue;
+        const QRect inBox(child->mapTo(&box, QPoint(0, 0)), child->size());
+        EXPECT_TRUE(box.rect().contains(inBox)) << child->metaObject()->className();
+    }
+}
+
+TEST_F(ErrorBox, TheBoxFitsItsCaptionAndItsText) {
+    const std::string host(300, 'h');
+    const std::string sentence = [] {
+        std::string text;
+        for (int i = 0; i < 60; ++i) text += "word" + std::to_string(i) + " ";
+        return text + "end";
+    }();
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"a short message", [] { throw EInOutError(2); }, "File not found."},
+        {"the sharing violation", [] { throw EInOutError(32); }, "I/O error 32."},
+        {"an empty message", [] { throw Exception(""); }, ""},
+        {"a long sentence", [&] { throw Exception(sentence); }, QString::fromStdString(sentence + ".")},
+        {"a host name longer than the screen",
+         [&] {
+             throw EFIBInterBaseError(-902, "Form1.AdDataBase:\r\nUnable to complete network request to host \"" +
+                                                host + "\".\r\nFailed to locate host machine.\r\n");
+         },
+         QString::fromStdString("Form1.AdDataBase:\nUnable to complete network request to host \"" + host +
+                                "\".\nFailed to locate host machine.\n")},
+    };
+    for (const auto& c : cases) {
+        window.raise = c.raise;
+        BoxWatcher watcher([&](QMessageBox& box) { ExpectTheBoxFits(box, c.name); });
+        window.Button.Click();
+        ASSERT_EQ(watcher.Seen().size(), 1u) << c.name;
+        EXPECT_EQ(watcher.Seen()[0].text, c.shown) << c.name;
+    }
+}
+
 TEST(LastResortBox, CaptionTextAndNoOwner) {
     BoxWatcher watcher;
     ShowLastResortBox(EFIBClientError("SQL Dialect invalid"));
@@ -170,6 +243,14 @@ TEST(LastResortBox, CaptionTextAndNoOwner) {
     EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(box.parent, nullptr);
     EXPECT_EQ(box.modality, Qt::ApplicationModal);
+}
+
+TEST(LastResortBox, FitsItsCaptionAndALongWord) {
+    const std::string word(300, 'x');
+    BoxWatcher watcher([](QMessageBox& box) { ExpectTheBoxFits(box, "the last-resort box"); });
+    ShowLastResortBox(std::runtime_error(word));
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(watcher.Seen()[0].text.endsWith(QString::fromStdString("\n" + word + ".\n")));
 }
 
 TEST(LastResortBox, ForAnErrorOfTheStandardLibrary) {

@@ -2,11 +2,17 @@
 // The main block in-process: the window shown by the message loop, the end
 // by closing it with exit code 0, and an error while the window is created,
 // which ends in the last-resort box with exit code 1 and no window shown.
+// The command line, which the program does not read, Qt's options on it
+// included: in this test program again and in the program file.
+#include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
@@ -163,6 +169,90 @@ TEST_F(Program, APasswordSettingThatIsNotOneTextStopsTheConnectNotTheStart) {
               "The setting [Installation] password in " + guitest::SettingsFile() +
                   " does not read as one text (a comma outside double quotes makes a list); write it in double"
                   " quotes.");
+}
+
+// Run again by CommandLine.QtsOwnOptionsTakeNoEffect with those options.
+TEST_F(Program, TheWindowOpensAsDesigned) {
+    WhileShown shown;
+    QPoint place;
+    QSize size;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    shown.act = [&](TForm& form) {
+        place = form.Widget()->pos();
+        size = form.Widget()->size();
+        direction = form.Widget()->layoutDirection();
+    };
+    shown.Arm();
+    EXPECT_EQ(RunProgram(*Application), 0);
+    EXPECT_EQ(QCoreApplication::arguments().size(), 1);  // the program's name alone
+    EXPECT_EQ(place, QPoint(449, 434));
+    EXPECT_EQ(size.height(), 140);
+    EXPECT_EQ(direction, Qt::LeftToRight);
+    EXPECT_NE(QApplication::style()->name().toStdString(), "windows");
+    EXPECT_EQ(QGuiApplication::platformName().toStdString(), qEnvironmentVariable("QT_QPA_PLATFORM").toStdString());
+}
+
+TEST(CommandLine, QtsOwnOptionsTakeNoEffect) {
+    struct Case {
+        const char* name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"a window geometry", {"-qwindowgeometry", "400x300+10+10"}},
+        {"right to left", {"-reverse"}},
+        {"another style", {"-style", "windows"}},
+        {"another platform", {"-platform", "minimal"}},
+        {"a platform that is not there", {"-platform", "nonesuch"}},
+    };
+    for (const auto& c : cases) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    QStringList{"--gtest_filter=Program.TheWindowOpensAsDesigned"} + c.options);
+        ASSERT_TRUE(child.waitForFinished(60000)) << c.name;
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(child.exitCode(), 0) << c.name << "\n" << child.readAll().toStdString();
+    }
+}
+
+// The program file itself: Qt's options do not reach Qt, Qt's environment
+// variables do.
+TEST(CommandLine, TheProgramFileRunsOnWhateverItsArgumentsSay) {
+    const QString program = qEnvironmentVariable("TEST_BINARY_DIR") + "/month-transfer";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString platform;  // QT_QPA_PLATFORM
+        bool runsOn;
+    };
+    const Case cases[] = {
+        {"a platform option that is not there", {"-platform", "nonesuch"}, "offscreen", true},
+        {"options and words", {"-style", "windows", "-reverse", "-qwindowgeometry", "1x1", "word"}, "offscreen", true},
+        {"a platform variable that is not there", {}, "nonesuch", false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", c.platform);
+        environment.insert("XDG_CONFIG_HOME", home.path());
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(home.path());
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(program, c.arguments);
+        ASSERT_TRUE(child.waitForStarted()) << c.name;
+        const bool ended = child.waitForFinished(c.runsOn ? 1500 : 30000);
+        if (c.runsOn) {
+            EXPECT_FALSE(ended) << c.name << "\n" << child.readAll().toStdString();
+            child.terminate();
+            if (!child.waitForFinished(10000)) child.kill();
+            child.waitForFinished();
+        } else {
+            EXPECT_TRUE(ended) << c.name;
+            EXPECT_TRUE(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0) << c.name;
+        }
+    }
 }
 
 }  // namespace
