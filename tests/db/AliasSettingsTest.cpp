@@ -1,4 +1,3 @@
-// links: fib
 // The alias settings where the connection meets them: read when the alias
 // name is set, written after a successful connect, never the password. The
 // store is a small in-memory one; the connects are real.

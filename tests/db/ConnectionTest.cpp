@@ -1,4 +1,3 @@
-// links: fib
 // The connection against the test server: connect and disconnect, the
 // errors of a connect, the database name while connected, the dialect a
 // database gives, and a connection the server has dropped.

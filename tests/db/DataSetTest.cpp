@@ -1,4 +1,3 @@
-// links: fib
 // The data set on the test server: walking its rows, looking fields up by
 // name, reading each kind, the trimming of texts, and the fields it makes
 // from the columns when it has no persistent ones.

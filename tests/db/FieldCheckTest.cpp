@@ -1,4 +1,3 @@
-// links: fib
 // The check at open of a data set with persistent fields: each field finds
 // a column of its name, of a kind it accepts, or the open fails naming the
 // field, its kind and the column's.

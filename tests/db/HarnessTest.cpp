@@ -1,4 +1,3 @@
-// links: rtl
 // The test command's private server answers, and the fixture's tables are
 // there in the alias database.
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-// links: fib
 // The statement executor on the test server: its checks, the start option,
 // server errors under its name, the release of a statement when the text
 // changes, and texts that reach the server byte for byte.

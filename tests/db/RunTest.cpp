@@ -1,4 +1,3 @@
-// uses: ostrel
 // Whole runs of the month transfer through the window's PprToPr, against the
 // private server's alias database, with the clock seam.
 #include <gtest/gtest.h>

@@ -1,5 +1,3 @@
-// uses: ostrel
-// links: program
 // SIGTERM, SIGINT and a session's SIGHUP end the program like any other once
 // the client library has attached: idle, while a connect waits, and in the
 // middle of a run; a run cut short that way leaves no half sale, and the next

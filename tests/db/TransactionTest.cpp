@@ -1,4 +1,3 @@
-// links: fib
 // The transaction on the test server: its parameters, its checks, the
 // commit that keeps it open, its end, and its meeting with another
 // connection's uncommitted change.

@@ -1,4 +1,3 @@
-// links: registry
 // The alias settings through the real settings store (QSettings, INI) in a
 // file of the test's own: read when the alias name is set, written after a
 // successful connect to the real server, never with the password.

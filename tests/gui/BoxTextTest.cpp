@@ -1,4 +1,3 @@
-// links: vcl
 // The application's title from the program file's name, and the texts of
 // the error box and of the last-resort box.
 #include <gtest/gtest.h>

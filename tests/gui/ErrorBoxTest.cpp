@@ -1,4 +1,3 @@
-// links: vcl
 // The error box that an event handler's error ends in, the keys that start
 // a button, and the last-resort box, on real Qt windows.
 #include <QFontDatabase>

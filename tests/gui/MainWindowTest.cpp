@@ -1,4 +1,3 @@
-// uses: ostrel
 // The main window as its description makes it, on the offscreen platform:
 // texts, places, fonts, keys and focus, the database components' settings,
 // and runs started from the keyboard against the test server's alias

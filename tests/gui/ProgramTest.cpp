@@ -1,4 +1,3 @@
-// links: program
 // The main block in-process: the window shown by the message loop, the end
 // by closing it with exit code 0, and an error while the window is created,
 // which ends in the last-resort box with exit code 1 and no window shown.

@@ -1,4 +1,3 @@
-// links: fib
 // The connect's and the start's parameter blocks, byte for byte, and the
 // exact text of scaled integers.
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-// links: valueforms
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,4 +1,3 @@
-// links: transfer
 // The run's statements, character for character, from rows held in memory.
 #include <gtest/gtest.h>
 
