@@ -1,4 +1,3 @@
-// links: rtl
 #include <gtest/gtest.h>
 
 #include <string>
