@@ -1,6 +1,7 @@
 #pragma once
 // A statement that the server has prepared: its handle, its type, and for
-// the result columns their descriptions and the buffers a fetch fills.
+// the result columns their descriptions and the buffers a fetch fills. It
+// owns the handle: destroying it drops the statement on the server.
 #include <ibase.h>
 
 #include <memory>
@@ -13,7 +14,8 @@
 struct ClientLibrary;
 struct FieldValue;
 
-struct PreparedStatement {
+class PreparedStatement {
+public:
     // Allocates the handle on the attachment and prepares `text` with its
     // length, as it stands, in the transaction and the dialect; asks the
     // statement's type and describes its result columns. Failures raise
@@ -21,31 +23,43 @@ struct PreparedStatement {
     static std::unique_ptr<PreparedStatement> Prepare(const ClientLibrary& lib, isc_db_handle* db,
                                                       isc_tr_handle* tr, const std::string& text,
                                                       int dialect, const std::string& fullName);
-    explicit PreparedStatement(const ClientLibrary& library) : lib(library) {}
+    explicit PreparedStatement(const ClientLibrary& library) : lib_(library) {}
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
+    // Drops the handle; the server's answer is not looked at.
+    ~PreparedStatement();
 
+    const ClientLibrary& Library() const noexcept { return lib_; }
     bool IsSelect() const noexcept;
+    bool CursorOpen() const noexcept { return cursorOpen_; }
+    const std::vector<ColumnDescription>& Columns() const noexcept { return columns_; }
+
     // Executes once; a select opens its cursor.
     void Execute(isc_tr_handle* tr, int dialect, const std::string& fullName);
     // The next row of the open cursor into `row`; false at the end, which
     // also closes the cursor. Blob columns are read whole.
     bool Fetch(isc_db_handle* db, isc_tr_handle* tr, std::vector<FieldValue>& row, const std::string& fullName);
-    // isc_dsql_free_statement with DSQL_close or DSQL_drop; the answer.
-    StatusVector Free(unsigned short option) noexcept;
-
-    const ClientLibrary& lib;
-    isc_stmt_handle handle = 0;
-    int type = 0;  // isc_info_sql_stmt_*
-    bool cursorOpen = false;
-    std::vector<ColumnDescription> columns;
+    // Closes an open cursor; the statement stays prepared. The server's
+    // answer is not looked at: a cursor it refuses to close is one it no
+    // longer has.
+    void CloseCursor() noexcept;
+    // Drops the statement on the server and returns the answer; the handle
+    // is gone whatever it says.
+    StatusVector Drop() noexcept;
+    // The connection is lost: the handle is forgotten without a server call.
+    void Abandon() noexcept;
 
 private:
     void Describe(const std::string& fullName);
     void ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::string& bytes, const std::string& fullName);
+    XSQLDA* Output() noexcept { return reinterpret_cast<XSQLDA*>(sqlda_.get()); }
 
+    const ClientLibrary& lib_;
+    isc_stmt_handle handle_ = 0;
+    int type_ = 0;  // isc_info_sql_stmt_*
+    bool cursorOpen_ = false;
+    std::vector<ColumnDescription> columns_;
     std::unique_ptr<char[]> sqlda_;
     std::vector<char> data_;
     std::vector<ISC_SHORT> indicators_;
-    XSQLDA* Output() noexcept { return reinterpret_cast<XSQLDA*>(sqlda_.get()); }
 };

@@ -8,7 +8,7 @@
 
 class TpFIBDatabase;
 class TpFIBTransaction;
-struct PreparedStatement;  // the client library's handle and descriptors
+class PreparedStatement;  // the client library's handle and descriptors
 struct ColumnDescription;
 struct FieldValue;
 
@@ -56,7 +56,10 @@ private:
     std::string DatabaseName() const;
     std::string TransactionName() const;
     void CheckTransactionActive() const;
-    void DropQuietly() noexcept;
+    // Drops the prepared statement, which is gone whatever the server
+    // says; a refusal raises under the executor's name, except, when
+    // `unknownHandleIsReleased`, the answer that the handle is invalid.
+    void Release(bool unknownHandleIsReleased);
 
     TpFIBDatabase* database_ = nullptr;
     TpFIBTransaction* transaction_ = nullptr;

@@ -91,22 +91,32 @@ TEST_F(Query, ServerErrorsComeUnderTheStatementsFullNameAndLeaveTheTransactionAc
     testdb::Isql(database_, "delete from doomed; commit;");
 }
 
-TEST_F(Query, ANewTextReleasesThePreparedStatementAtOnce) {
+TEST_F(Query, APreparedStatementIsReleasedWhenItsTextChangesOrItsExecutorGoes) {
     Components c(database_);
     c.AdDataBase.Open();
     const std::string id = c.Value("select current_connection from rdb$database");
     // The server's list of the attachment's statements, read by another one.
-    const auto held = [&] {
+    const auto held = [&](const std::string& start) {
         return *testdb::Query(database_, "select count(*) as n from mon$statements where mon$attachment_id = " + id +
-                                             " and mon$sql_text starting with 'select 12345'")
+                                             " and mon$sql_text starting with '" + start + "'")
                     .at(0)
                     .at("N");
     };
     c.Exec("select 12345 from rdb$database");
-    EXPECT_EQ(held(), "1");
+    EXPECT_EQ(held("select 12345"), "1");
     c.OperQuery.SetSQLText("select 12345 from rdb$database");  // even the same text
     EXPECT_FALSE(c.OperQuery.Prepared());
-    EXPECT_EQ(held(), "0");
+    EXPECT_EQ(held("select 12345"), "0");
+
+    {
+        TpFIBQuery passing(&c.Form1, "Passing");
+        passing.SetDatabase(&c.AdDataBase);
+        passing.SetTransaction(&c.AdTransaction);
+        passing.SetSQLText("select 23456 from rdb$database");
+        passing.ExecQuery();
+        EXPECT_EQ(held("select 23456"), "1");
+    }
+    EXPECT_EQ(held("select 23456"), "0");
 }
 
 TEST_F(Query, TheTextReachesTheServerByteForByte) {
