@@ -29,8 +29,6 @@ struct ClientLibrary {
     decltype(&::isc_sqlcode) sqlcode = nullptr;
     decltype(&::isc_sql_interprete) sql_interprete = nullptr;
     decltype(&::fb_interpret) interpret = nullptr;
-    decltype(&::isc_vax_integer) vax_integer = nullptr;
-    decltype(&::isc_portable_integer) portable_integer = nullptr;
     decltype(&::isc_decode_sql_date) decode_sql_date = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/fib/ClientLibrary.h"
 #include "platform/fib/FIBErrors.h"
 #include "platform/fib/FieldValue.h"
+#include "platform/fib/InfoAnswer.h"
 
 namespace {
 
@@ -51,10 +52,8 @@ std::unique_ptr<PreparedStatement> PreparedStatement::Prepare(const ClientLibrar
     if (lib.dsql_sql_info(status.get(), &statement->handle_, 1, &item, static_cast<short>(answer.size()),
                           answer.data()))
         RaiseInterBaseError(lib, status, fullName);
-    if (answer[0] == isc_info_sql_stmt_type) {
-        const short length = static_cast<short>(lib.vax_integer(answer.data() + 1, 2));
-        statement->type_ = static_cast<int>(lib.vax_integer(answer.data() + 3, length));
-    }
+    if (const auto type = InfoItemValue(std::string_view(answer.data(), answer.size()), isc_info_sql_stmt_type))
+        statement->type_ = static_cast<int>(*type);
     if (statement->type_ == isc_info_sql_stmt_select || statement->type_ == isc_info_sql_stmt_select_for_upd ||
         statement->type_ == isc_info_sql_stmt_exec_procedure)
         statement->Describe(fullName);

@@ -1,12 +1,17 @@
 // links: fib
-// The connect's and the start's parameter blocks, byte for byte, and the
-// exact text of scaled integers.
+// The connect's and the start's parameter blocks, byte for byte, the
+// reading of the server's info answers, and the exact text of scaled
+// integers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+
+#include <ibase.h>
 
 #include "platform/fib/FIBErrors.h"
+#include "platform/fib/InfoAnswer.h"
 #include "platform/fib/ParamBlocks.h"
 #include "platform/fib/ScaledDecimal.h"
 
@@ -67,6 +72,39 @@ TEST(TransactionParamBlock, TheReadCommittedLinesGiveFiveBytes) {
     lines = {" ISC_TPB_Concurrency ", "", "wait", "no_such_thing"};
     EXPECT_EQ(TransactionParamBlock(lines), Bytes({3, 2, 6}));
     EXPECT_EQ(lines.at(0), "ISC_TPB_Concurrency");
+}
+
+TEST(InfoItemValue, ReadsTheItemsValueAndNeverPastTheAnswersEnd) {
+    const char dialect = isc_info_db_sql_dialect;
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::optional<std::int64_t> value;
+    };
+    const Case cases[] = {
+        {"the item alone", Bytes({dialect, 1, 0, 3, isc_info_end}), 3},
+        {"after another item", Bytes({isc_info_ods_version, 2, 0, 12, 0, dialect, 1, 0, 1, isc_info_end}), 1},
+        {"four bytes, low byte first", Bytes({dialect, 4, 0, 0x78, 0x56, 0x34, 0x12}), 0x12345678},
+        {"the last byte's sign", Bytes({dialect, 2, 0, 0xfe, 0xff}), -2},
+        {"eight bytes", Bytes({dialect, 8, 0, 1, 0, 0, 0, 0, 0, 0, 0x80}), std::numeric_limits<std::int64_t>::min() + 1},
+        {"another item only", Bytes({isc_info_ods_version, 1, 0, 12, isc_info_end}), std::nullopt},
+        {"nothing at all", "", std::nullopt},
+        {"the end mark first", Bytes({isc_info_end, dialect, 1, 0, 3}), std::nullopt},
+        {"a truncation mark", Bytes({isc_info_truncated, dialect, 1, 0, 3}), std::nullopt},
+        {"an error mark", Bytes({isc_info_error, dialect, 1, 0, 3}), std::nullopt},
+        {"cut inside the length", Bytes({dialect, 1}), std::nullopt},
+        {"cut inside the value", Bytes({dialect, 2, 0, 3}), std::nullopt},
+        {"a length beyond the answer", Bytes({dialect, 0xff, 0xff, 3, 0, 0}), std::nullopt},
+        {"a length that skips past the end", Bytes({isc_info_ods_version, 9, 0, 12, dialect, 1, 0, 3}), std::nullopt},
+        {"an empty value", Bytes({dialect, 0, 0, isc_info_end}), std::nullopt},
+        {"a value of nine bytes", Bytes({dialect, 9, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InfoItemValue(c.answer, dialect), c.value) << c.name;
+
+    // The statement's type, as isc_dsql_sql_info answers it.
+    EXPECT_EQ(InfoItemValue(Bytes({isc_info_sql_stmt_type, 4, 0, isc_info_sql_stmt_select, 0, 0, 0, isc_info_end}),
+                            isc_info_sql_stmt_type),
+              isc_info_sql_stmt_select);
 }
 
 TEST(ScaledIntegerText, IsExactForEveryMagnitude) {
