@@ -32,6 +32,18 @@ T Load(const char* data) {
 
 }  // namespace
 
+StatementKind StatementKindOf(std::int64_t infoType) noexcept {
+    // The server's numbers run from 1 to 14 without a gap.
+    if (infoType < isc_info_sql_stmt_select || infoType > isc_info_sql_stmt_savepoint) return StatementKind::Unknown;
+    return static_cast<StatementKind>(infoType);
+}
+
+bool OpensCursor(StatementKind kind) noexcept {
+    return kind == StatementKind::Select || kind == StatementKind::SelectForUpdate;
+}
+
+bool HasResultColumns(StatementKind kind) noexcept { return OpensCursor(kind) || kind == StatementKind::ExecProcedure; }
+
 std::unique_ptr<PreparedStatement> PreparedStatement::Prepare(const ClientLibrary& lib, isc_db_handle* db,
                                                               isc_tr_handle* tr, const std::string& text,
                                                               int dialect, const std::string& fullName) {
@@ -53,10 +65,8 @@ std::unique_ptr<PreparedStatement> PreparedStatement::Prepare(const ClientLibrar
                           answer.data()))
         RaiseInterBaseError(lib, status, fullName);
     if (const auto type = InfoItemValue(std::string_view(answer.data(), answer.size()), isc_info_sql_stmt_type))
-        statement->type_ = static_cast<int>(*type);
-    if (statement->type_ == isc_info_sql_stmt_select || statement->type_ == isc_info_sql_stmt_select_for_upd ||
-        statement->type_ == isc_info_sql_stmt_exec_procedure)
-        statement->Describe(fullName);
+        statement->kind_ = StatementKindOf(*type);
+    if (HasResultColumns(statement->kind_)) statement->Describe(fullName);
     return statement;
 }
 
@@ -112,14 +122,11 @@ void PreparedStatement::Describe(const std::string& fullName) {
     }
 }
 
-bool PreparedStatement::IsSelect() const noexcept {
-    return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
-}
-
 void PreparedStatement::Execute(isc_tr_handle* tr, int dialect, const std::string& fullName) {
     CloseCursor();
     StatusVector status;
-    const bool withOutput = type_ == isc_info_sql_stmt_exec_procedure && !columns_.empty();
+    // A procedure's result comes back with the execution itself.
+    const bool withOutput = kind_ == StatementKind::ExecProcedure && !columns_.empty();
     const ISC_STATUS failed =
         withOutput
             ? lib_.dsql_execute2(status.get(), tr, &handle_, static_cast<unsigned short>(dialect), nullptr, Output())

@@ -4,6 +4,7 @@
 // owns the handle: destroying it drops the statement on the server.
 #include <ibase.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,32 @@
 
 struct ClientLibrary;
 struct FieldValue;
+
+// What the server says a prepared statement is (isc_info_sql_stmt_*).
+enum class StatementKind {
+    Unknown = 0,
+    Select = isc_info_sql_stmt_select,
+    Insert = isc_info_sql_stmt_insert,
+    Update = isc_info_sql_stmt_update,
+    Delete = isc_info_sql_stmt_delete,
+    Ddl = isc_info_sql_stmt_ddl,
+    GetSegment = isc_info_sql_stmt_get_segment,
+    PutSegment = isc_info_sql_stmt_put_segment,
+    ExecProcedure = isc_info_sql_stmt_exec_procedure,
+    StartTransaction = isc_info_sql_stmt_start_trans,
+    Commit = isc_info_sql_stmt_commit,
+    Rollback = isc_info_sql_stmt_rollback,
+    SelectForUpdate = isc_info_sql_stmt_select_for_upd,
+    SetGenerator = isc_info_sql_stmt_set_generator,
+    Savepoint = isc_info_sql_stmt_savepoint,
+};
+
+// The kind of the server's number; Unknown for one it does not list.
+StatementKind StatementKindOf(std::int64_t infoType) noexcept;
+// A select's execution opens a cursor that fetches its rows.
+bool OpensCursor(StatementKind kind) noexcept;
+// Selects and procedures have result columns to describe.
+bool HasResultColumns(StatementKind kind) noexcept;
 
 class PreparedStatement {
 public:
@@ -30,7 +57,8 @@ public:
     ~PreparedStatement();
 
     const ClientLibrary& Library() const noexcept { return lib_; }
-    bool IsSelect() const noexcept;
+    StatementKind Kind() const noexcept { return kind_; }
+    bool IsSelect() const noexcept { return OpensCursor(kind_); }
     bool CursorOpen() const noexcept { return cursorOpen_; }
     const std::vector<ColumnDescription>& Columns() const noexcept { return columns_; }
 
@@ -56,7 +84,7 @@ private:
 
     const ClientLibrary& lib_;
     isc_stmt_handle handle_ = 0;
-    int type_ = 0;  // isc_info_sql_stmt_*
+    StatementKind kind_ = StatementKind::Unknown;
     bool cursorOpen_ = false;
     std::vector<ColumnDescription> columns_;
     std::unique_ptr<char[]> sqlda_;
