@@ -197,8 +197,8 @@ void PreparedStatement::ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD 
         unsigned short got = 0;
         const ISC_STATUS answer =
             lib_.get_segment(status.get(), &blob, &got, static_cast<unsigned short>(segment.size()), segment.data());
-        if (answer && status.Code() != isc_segment) {
-            if (status.Code() == isc_segstr_eof) break;
+        if (answer && !status.Holds(isc_segment)) {
+            if (status.Holds(isc_segstr_eof)) break;
             StatusVector ignored;
             lib_.close_blob(ignored.get(), &blob);
             RaiseInterBaseError(lib_, status, fullName);

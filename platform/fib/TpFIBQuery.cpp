@@ -40,7 +40,7 @@ void TpFIBQuery::Release(bool unknownHandleIsReleased) {
     const std::unique_ptr<PreparedStatement> statement = std::move(statement_);
     const StatusVector status = statement->Drop();
     if (!status.Failed()) return;
-    if (unknownHandleIsReleased && (status.Code() == isc_bad_stmt_handle || status.Code() == isc_dsql_stmt_handle))
+    if (unknownHandleIsReleased && (status.Holds(isc_bad_stmt_handle) || status.Holds(isc_dsql_stmt_handle)))
         return;
     RaiseInterBaseError(statement->Library(), status, FullName());
 }

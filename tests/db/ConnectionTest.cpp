@@ -4,6 +4,7 @@
 // database gives, and a connection the server has dropped.
 #include <gtest/gtest.h>
 
+#include <ibase.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -60,7 +61,7 @@ TEST_F(Connection, AWrongPasswordIsAServerErrorUnderTheConnectionsNameWithoutThe
     } catch (const EFIBInterBaseError& e) {
         ExpectServerErrorShape(e.Message(), "Form1.AdDataBase");
         EXPECT_EQ(e.SQLCode(), -902);
-        EXPECT_NE(e.Message().find("user name and password are not defined"), std::string::npos) << e.Message();
+        EXPECT_TRUE(e.Holds(isc_login)) << e.Message();
         EXPECT_EQ(e.Message().find("Wr0ngSecret"), std::string::npos);
     }
     EXPECT_FALSE(c.AdDataBase.Connected());
@@ -76,6 +77,7 @@ TEST_F(Connection, AnUnknownHostIsAServerErrorNamingTheNetworkRequest) {
         EXPECT_NE(e.Message().find("Unable to complete network request to host \"nosuchhost.invalid\"."),
                   std::string::npos)
             << e.Message();
+        EXPECT_TRUE(e.Holds(isc_network_error)) << e.Message();
         EXPECT_EQ(e.SQLCode(), -902);
     }
     EXPECT_FALSE(c.AdDataBase.Connected());

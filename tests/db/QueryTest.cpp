@@ -4,6 +4,7 @@
 // changes, and texts that reach the server byte for byte.
 #include <gtest/gtest.h>
 
+#include <ibase.h>
 
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
@@ -62,6 +63,8 @@ TEST_F(Query, ServerErrorsComeUnderTheStatementsFullNameAndLeaveTheTransactionAc
         FAIL();
     } catch (const EFIBInterBaseError& e) {
         EXPECT_EQ(e.SQLCode(), -104);
+        EXPECT_TRUE(e.Holds(isc_dsql_token_unk_err));
+        EXPECT_FALSE(e.Holds(isc_dsql_relation_err));
         // The SQL message, then each line with its full stop and CR LF.
         EXPECT_EQ(e.Message().rfind("Form1.OperQuery:\r\nInvalid token.Dynamic SQL Error.\r\n", 0), 0u) << e.Message();
         EXPECT_NE(e.Message().find("\r\nToken unknown - line 1, column 1.\r\nselec.\r\n"), std::string::npos)
