@@ -8,6 +8,8 @@
 
 #include "platform/fib/FIBErrors.h"
 
+namespace fib {
+
 namespace {
 
 template <typename Fn>
@@ -67,3 +69,5 @@ const ClientLibrary& LoadClientLibrary(const std::string& libraryName) {
     }
     return *loaded.emplace(libraryName, std::move(lib)).first->second;
 }
+
+}  // namespace fib

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace fib {
+
 struct ClientLibrary {
     decltype(&::isc_attach_database) attach_database = nullptr;
     decltype(&::isc_detach_database) detach_database = nullptr;
@@ -40,3 +42,5 @@ std::string ClientLibraryFile(const std::string& libraryName);
 // later call. "Can't load library <name> " (EFIBClientError) when the file
 // or one of the functions is missing; a later call tries again.
 const ClientLibrary& LoadClientLibrary(const std::string& libraryName);
+
+}  // namespace fib

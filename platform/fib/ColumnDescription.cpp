@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+namespace fib {
+
 namespace {
 constexpr int kUnicodeFss = 3;
 }
@@ -42,3 +44,5 @@ FieldKind ColumnKind(const ColumnDescription& column, bool int64ToBCD) {
         default: return FieldKind::Unknown;
     }
 }
+
+}  // namespace fib

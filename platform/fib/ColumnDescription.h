@@ -4,6 +4,8 @@
 
 #include "platform/fib/FieldKind.h"
 
+namespace fib {
+
 struct ColumnDescription {
     std::string name;      // the alias where the statement gives one
     std::string relation;  // the table or view, empty for an expression
@@ -29,3 +31,5 @@ FieldKind ColumnKind(const ColumnDescription& column, bool int64ToBCD);
 
 // Bytes per character at most in a character set.
 int BytesPerCharacter(int charset) noexcept;
+
+}  // namespace fib

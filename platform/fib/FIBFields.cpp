@@ -16,6 +16,8 @@
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/FormatSettings.h"
 
+using namespace fib;
+
 namespace {
 
 // Day 0 of the day numbers that AsFloat and AsInteger give dates: 30 Dec

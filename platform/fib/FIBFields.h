@@ -8,8 +8,10 @@
 #include "platform/rtl/Classes.h"
 
 class TpFIBDataSet;
+namespace fib {
 struct ColumnDescription;  // what the prepared statement says of a column
 struct FieldValue;         // one value of the current row
+}  // namespace fib
 
 class TField : public TComponent {
 public:
@@ -28,8 +30,9 @@ public:
     bool EmptyStrToNull = true;
 
     // The kind, checked against the column's at open.
+    using FieldKind = fib::FieldKind;
     virtual FieldKind Kind() const noexcept = 0;
-    const char* KindName() const noexcept { return FieldKindName(Kind()); }
+    const char* KindName() const noexcept { return fib::FieldKindName(Kind()); }
 
     bool IsNull() const;
     // The value as text; the empty text when missing.
@@ -42,8 +45,8 @@ public:
     int ColumnIndex = -1;
 
 protected:
-    const FieldValue* Value() const;
-    const ColumnDescription* Column() const;
+    const fib::FieldValue* Value() const;
+    const fib::ColumnDescription* Column() const;
 
 private:
     TpFIBDataSet& dataSet_;

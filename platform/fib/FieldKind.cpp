@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <iterator>
 
+namespace fib {
+
 namespace {
 
 struct KindName {
@@ -29,3 +31,5 @@ static_assert(EachKindAtItsIndex(), "every field kind has its name, in order");
 }  // namespace
 
 const char* FieldKindName(FieldKind kind) noexcept { return kNames[static_cast<std::size_t>(kind)].name; }
+
+}  // namespace fib

@@ -1,6 +1,9 @@
 #pragma once
 // The kinds of fields and of the columns they read, and the names that the
 // check at open gives them in its messages.
+
+namespace fib {
+
 enum class FieldKind {
     SmallInt,
     Integer,
@@ -23,3 +26,5 @@ enum class FieldKind {
 // "Time", "String", "WideString", "Memo", "Blob", "Boolean", "Array",
 // "Unknown".
 const char* FieldKindName(FieldKind kind) noexcept;
+
+}  // namespace fib

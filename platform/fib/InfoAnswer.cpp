@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace fib {
+
 namespace {
 
 unsigned Byte(std::string_view bytes, std::size_t at) noexcept { return static_cast<unsigned char>(bytes[at]); }
@@ -31,3 +33,5 @@ std::optional<std::int64_t> InfoItemValue(std::string_view answer, char item) no
     }
     return std::nullopt;
 }
+
+}  // namespace fib

@@ -6,7 +6,11 @@
 #include <optional>
 #include <string_view>
 
+namespace fib {
+
 // The whole-number value (1 to 8 bytes, low byte first, signed) of `item`;
 // nullopt when the answer does not carry it whole: never read past the
 // answer's end, a truncation or error mark, or an item that does not fit.
 std::optional<std::int64_t> InfoItemValue(std::string_view answer, char item) noexcept;
+
+}  // namespace fib

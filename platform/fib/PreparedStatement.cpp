@@ -10,6 +10,8 @@
 #include "platform/fib/FieldValue.h"
 #include "platform/fib/InfoAnswer.h"
 
+namespace fib {
+
 namespace {
 
 // Day numbers of the client library count from 17 November 1858.
@@ -228,3 +230,5 @@ void PreparedStatement::Abandon() noexcept {
     handle_ = 0;
     cursorOpen_ = false;
 }
+
+}  // namespace fib

@@ -12,6 +12,8 @@
 #include "platform/fib/ColumnDescription.h"
 #include "platform/fib/StatusVector.h"
 
+namespace fib {
+
 struct ClientLibrary;
 struct FieldValue;
 
@@ -91,3 +93,5 @@ private:
     std::vector<char> data_;
     std::vector<ISC_SHORT> indicators_;
 };
+
+}  // namespace fib

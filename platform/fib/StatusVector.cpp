@@ -5,6 +5,8 @@
 #include "platform/fib/ClientLibrary.h"
 #include "platform/fib/FIBErrors.h"
 
+namespace fib {
+
 namespace {
 
 bool EndsWithStop(const std::string& text) { return !text.empty() && text.back() == '.'; }
@@ -71,3 +73,5 @@ void RaiseInterBaseError(const ClientLibrary& lib, const StatusVector& status, c
     const std::vector<ISC_STATUS> codes = status.EngineCodes();
     throw EFIBInterBaseError(sqlCode, std::vector<std::intptr_t>(codes.begin(), codes.end()), std::move(message));
 }
+
+}  // namespace fib

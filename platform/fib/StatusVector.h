@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace fib {
+
 struct ClientLibrary;
 
 struct StatusVector {
@@ -25,3 +27,5 @@ std::string InterBaseErrorMessage(const ClientLibrary& lib, const StatusVector& 
 // Raises EFIBInterBaseError for a failed call under the component's name.
 [[noreturn]] void RaiseInterBaseError(const ClientLibrary& lib, const StatusVector& status,
                                       const std::string& fullName);
+
+}  // namespace fib

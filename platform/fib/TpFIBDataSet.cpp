@@ -12,6 +12,8 @@
 #include "platform/fib/TpFIBTransaction.h"
 #include "platform/rtl/QuotedStr.h"
 
+using namespace fib;
+
 namespace {
 
 // Integer and small integer fields take either kind of whole-number column;

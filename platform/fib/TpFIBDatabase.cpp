@@ -14,6 +14,8 @@
 #include "platform/fib/TpFIBQuery.h"
 #include "platform/fib/TpFIBTransaction.h"
 
+using namespace fib;
+
 TpFIBDatabase::TpFIBDatabase(TComponent* owner, std::string name) : TComponent(owner, std::move(name)) {}
 
 TpFIBDatabase::~TpFIBDatabase() {

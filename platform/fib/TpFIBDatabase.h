@@ -8,7 +8,9 @@
 class TpFIBTransaction;
 class TpFIBQuery;
 class TpFIBDataSet;
-struct ClientLibrary;
+namespace fib {
+struct ClientLibrary;  // the layer's internals live in namespace fib
+}
 
 class TpFIBDatabase : public TComponent {
 public:
@@ -51,7 +53,7 @@ public:
     // isc_db_handle), for the other components.
     unsigned int* Handle() noexcept;
     // The client library while connected, nullptr otherwise.
-    const ClientLibrary* Library() const noexcept { return library_; }
+    const fib::ClientLibrary* Library() const noexcept { return library_; }
 
     // Bookkeeping of the components that use this connection.
     void AttachTransaction(TpFIBTransaction* transaction);
@@ -75,7 +77,7 @@ private:
     int sqlDialect_ = 3;
     std::string aliasName_;
     unsigned int handle_ = 0;
-    const ClientLibrary* library_ = nullptr;
+    const fib::ClientLibrary* library_ = nullptr;
     std::vector<TpFIBTransaction*> transactions_;
     std::vector<TpFIBQuery*> queries_;
     std::vector<TpFIBDataSet*> dataSets_;

@@ -9,6 +9,8 @@
 #include "platform/fib/TpFIBDatabase.h"
 #include "platform/fib/TpFIBTransaction.h"
 
+using namespace fib;
+
 TpFIBQuery::TpFIBQuery(TComponent* owner, std::string name) : TComponent(owner, std::move(name)) {}
 
 // A statement still prepared drops its handle as it goes.

@@ -21,6 +21,12 @@
 
 namespace {
 
+using fib::DatabaseParamBlock;
+using fib::InfoItemValue;
+using fib::ScaledIntegerText;
+using fib::StatusVector;
+using fib::TransactionParamBlock;
+
 std::string Bytes(std::initializer_list<int> codes) {
     std::string s;
     for (int c : codes) s += static_cast<char>(c);
