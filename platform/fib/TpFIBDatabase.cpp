@@ -1,6 +1,7 @@
 #include "platform/fib/TpFIBDatabase.h"
 
 #include <array>
+#include <limits>
 
 #include "platform/fib/AliasSettings.h"
 #include "platform/fib/AliasStore.h"
@@ -75,6 +76,10 @@ void TpFIBDatabase::SetConnected(bool connected) {
 void TpFIBDatabase::Open() {
     if (Connected()) return;
     if (dbName_.empty()) throw EFIBClientError("Database name is missing.");
+    // The attach takes the name's length as a short: a longer name would
+    // reach it cut or wrapped around.
+    if (dbName_.size() > static_cast<std::size_t>(std::numeric_limits<short>::max()))
+        throw EFIBClientError(FullName() + ": The database name is longer than 32767 bytes");
     const ClientLibrary& lib = LoadClientLibrary(LibraryName);
     const std::string block = DatabaseParamBlock(DBParams);
 

@@ -46,7 +46,9 @@ public:
 
     bool Connected() const noexcept;
     void SetConnected(bool connected);  // Open() or Close()
-    void Open();   // connect; nothing when connected
+    // Connects; nothing when connected. An empty name, or one longer than
+    // the attach carries (32767 bytes), raises before the attach.
+    void Open();
     void Close();  // disconnect; nothing when not connected
 
     // The attachment handle while connected (the client library's
