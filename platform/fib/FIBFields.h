@@ -71,10 +71,13 @@ public:
     FieldKind Kind() const noexcept override { return FieldKind::Date; }
 };
 
+// An amount: its text is the general floating-point text of its number,
+// also over a scaled integer column (NUMERIC, DECIMAL).
 class TFIBFloatField : public TField {
 public:
     using TField::TField;
     FieldKind Kind() const noexcept override { return FieldKind::Float; }
+    std::string AsString() const override;
 };
 
 // Texts as stored, in the connection's character set; with the data set's
@@ -96,7 +99,8 @@ public:
     FieldKind Kind() const noexcept override { return FieldKind::Largeint; }
 };
 
-// 64-bit integer storage under poSQLINT64ToBCD; its text is exact.
+// 64-bit integer storage under poSQLINT64ToBCD; its text is exact, scaled
+// ones without trailing zeros of the fraction.
 class TFIBBCDField : public TField {
 public:
     using TField::TField;
