@@ -300,6 +300,12 @@ TEST_F(DataSet, OpensOnlyASelect) {
               "updatedset: The select text of the data set is no select statement");
     c.AdTransaction.Commit();
     EXPECT_EQ(testdb::Query(database_, "select count(*) as n from kinds").at(0).at("N"), "3");
+
+    // A select for update is a select too.
+    c.updatedset.SetSelectSQL("select id from kinds order by id for update");
+    c.updatedset.Open();
+    c.updatedset.FetchAll();
+    EXPECT_EQ(c.updatedset.RecordCount(), 3);
 }
 
 }  // namespace
