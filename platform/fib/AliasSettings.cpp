@@ -7,6 +7,8 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FloatText.h"
 
+namespace fib {
+
 namespace {
 
 const char* const kParamNames[] = {"user_name", "lc_ctype", "sql_role_name"};
@@ -73,3 +75,5 @@ std::vector<std::pair<std::string, std::string>> AliasSettingsOf(const TpFIBData
     values.emplace_back("SQL_DIALECT", IntToStr(database.SQLDialect()));
     return values;
 }
+
+}  // namespace fib

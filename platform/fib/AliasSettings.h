@@ -12,6 +12,8 @@
 
 class TpFIBDatabase;
 
+namespace fib {
+
 // The parameter line of a name: the first line that begins with it, or has
 // it after an eight-character prefix ("isc_dpb_"), without regard to case.
 std::optional<std::size_t> FindParamLine(const std::vector<std::string>& lines, std::string_view name);
@@ -28,3 +30,5 @@ void ApplyAliasSettings(TpFIBDatabase& database, const TAliasStore::Values& valu
 
 // The five values to write, in that order, the dialect in decimal.
 std::vector<std::pair<std::string, std::string>> AliasSettingsOf(const TpFIBDatabase& database);
+
+}  // namespace fib

@@ -8,6 +8,8 @@
 
 #include "platform/fib/FIBErrors.h"
 
+namespace fib {
+
 namespace {
 
 template <typename Fn>
@@ -41,8 +43,6 @@ bool ResolveAll(void* h, ClientLibrary& lib) {
            Resolve(h, "isc_sqlcode", lib.sqlcode) &&
            Resolve(h, "isc_sql_interprete", lib.sql_interprete) &&
            Resolve(h, "fb_interpret", lib.interpret) &&
-           Resolve(h, "isc_vax_integer", lib.vax_integer) &&
-           Resolve(h, "isc_portable_integer", lib.portable_integer) &&
            Resolve(h, "isc_decode_sql_date", lib.decode_sql_date);
 }
 
@@ -69,3 +69,5 @@ const ClientLibrary& LoadClientLibrary(const std::string& libraryName) {
     }
     return *loaded.emplace(libraryName, std::move(lib)).first->second;
 }
+
+}  // namespace fib

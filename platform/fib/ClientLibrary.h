@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace fib {
+
 struct ClientLibrary {
     decltype(&::isc_attach_database) attach_database = nullptr;
     decltype(&::isc_detach_database) detach_database = nullptr;
@@ -29,8 +31,6 @@ struct ClientLibrary {
     decltype(&::isc_sqlcode) sqlcode = nullptr;
     decltype(&::isc_sql_interprete) sql_interprete = nullptr;
     decltype(&::fb_interpret) interpret = nullptr;
-    decltype(&::isc_vax_integer) vax_integer = nullptr;
-    decltype(&::isc_portable_integer) portable_integer = nullptr;
     decltype(&::isc_decode_sql_date) decode_sql_date = nullptr;
 };
 
@@ -42,3 +42,5 @@ std::string ClientLibraryFile(const std::string& libraryName);
 // later call. "Can't load library <name> " (EFIBClientError) when the file
 // or one of the functions is missing; a later call tries again.
 const ClientLibrary& LoadClientLibrary(const std::string& libraryName);
+
+}  // namespace fib

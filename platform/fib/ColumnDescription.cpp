@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+namespace fib {
+
 namespace {
 constexpr int kUnicodeFss = 3;
 }
@@ -19,26 +21,28 @@ int BytesPerCharacter(int charset) noexcept {
     }
 }
 
-const char* ColumnKindName(const ColumnDescription& column, bool int64ToBCD) {
+FieldKind ColumnKind(const ColumnDescription& column, bool int64ToBCD) {
     switch (column.type) {
-        case SQL_SHORT: return column.scale < 0 ? "Float" : "SmallInt";
-        case SQL_LONG: return column.scale < 0 ? "Float" : "Integer";
+        case SQL_SHORT: return column.scale < 0 ? FieldKind::Float : FieldKind::SmallInt;
+        case SQL_LONG: return column.scale < 0 ? FieldKind::Float : FieldKind::Integer;
         case SQL_INT64:
-            if (int64ToBCD) return "BCD";
-            return column.scale < 0 ? "Float" : "Largeint";
+            if (int64ToBCD) return FieldKind::BCD;
+            return column.scale < 0 ? FieldKind::Float : FieldKind::Largeint;
         case SQL_FLOAT:
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: return "Float";
-        case SQL_TYPE_DATE: return "Date";
-        case SQL_TIMESTAMP: return "DateTime";
-        case SQL_TYPE_TIME: return "Time";
+        case SQL_D_FLOAT: return FieldKind::Float;
+        case SQL_TYPE_DATE: return FieldKind::Date;
+        case SQL_TIMESTAMP: return FieldKind::DateTime;
+        case SQL_TYPE_TIME: return FieldKind::Time;
         case SQL_TEXT:
         case SQL_VARYING:
-            return (column.ownCharset >= 0 ? column.ownCharset : column.charset) == kUnicodeFss ? "WideString"
-                                                                                              : "String";
-        case SQL_BLOB: return column.subType == 1 ? "Memo" : "Blob";
-        case SQL_BOOLEAN: return "Boolean";
-        case SQL_ARRAY: return "Array";
-        default: return "Unknown";
+            return (column.ownCharset >= 0 ? column.ownCharset : column.charset) == kUnicodeFss ? FieldKind::WideString
+                                                                                              : FieldKind::String;
+        case SQL_BLOB: return column.subType == 1 ? FieldKind::Memo : FieldKind::Blob;
+        case SQL_BOOLEAN: return FieldKind::Boolean;
+        case SQL_ARRAY: return FieldKind::Array;
+        default: return FieldKind::Unknown;
     }
 }
+
+}  // namespace fib

@@ -2,6 +2,10 @@
 // What a prepared statement says of one of its result columns.
 #include <string>
 
+#include "platform/fib/FieldKind.h"
+
+namespace fib {
+
 struct ColumnDescription {
     std::string name;      // the alias where the statement gives one
     std::string relation;  // the table or view, empty for an expression
@@ -20,11 +24,12 @@ struct ColumnDescription {
     int CharLength() const noexcept;
 };
 
-// The kind name the check at open gives a column: "SmallInt", "Integer",
-// "Float", "BCD" (64-bit storage under poSQLINT64ToBCD, else "Largeint" or,
-// scaled, "Float"), "Date", "DateTime", "Time", "String", "WideString"
-// (UNICODE_FSS), "Memo", "Blob", "Boolean", "Array", "Unknown".
-const char* ColumnKindName(const ColumnDescription& column, bool int64ToBCD);
+// The kind the check at open gives a column: BCD for 64-bit storage under
+// poSQLINT64ToBCD; otherwise a scaled integer is a Float, and a text
+// column of UNICODE_FSS a WideString.
+FieldKind ColumnKind(const ColumnDescription& column, bool int64ToBCD);
 
 // Bytes per character at most in a character set.
 int BytesPerCharacter(int charset) noexcept;
+
+}  // namespace fib

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace fib {
+
 template <typename T>
 void AddOnce(std::vector<T*>& list, T* item) {
     if (item && std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
@@ -21,3 +23,5 @@ void Rebind(Owner*& current, Owner* next, Item* self, void (Owner::*detach)(Item
     current = next;
     if (current) (current->*attach)(self);
 }
+
+}  // namespace fib

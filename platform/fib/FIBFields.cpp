@@ -16,6 +16,8 @@
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/FormatSettings.h"
 
+using namespace fib;
+
 namespace {
 
 // Day 0 of the day numbers that AsFloat and AsInteger give dates: 30 Dec
@@ -80,7 +82,8 @@ std::string TField::AsString() const {
         case SQL_LONG:
         case SQL_INT64:
         case SQL_BOOLEAN:
-            // A scaled value's text comes from its integer, never a double.
+            // A scaled value's exact text, from its integer (a BCD field's);
+            // an amount field makes its own from the number.
             return column.scale < 0 ? ScaledIntegerText(value->integer, column.scale, FormatSettings.DecimalSeparator)
                                     : IntToStr(value->integer);
         case SQL_FLOAT:
@@ -145,6 +148,8 @@ std::int32_t TField::AsInteger() const {
     if (!number) NotAnInteger(value->bytes);
     return CheckedInt32(*number, value->bytes);
 }
+
+std::string TFIBFloatField::AsString() const { return IsNull() ? std::string() : FloatToStr(AsFloat()); }
 
 std::string TFIBStringField::AsString() const {
     std::string text = TField::AsString();

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/fib/FieldKind.h"
 #include "platform/rtl/Classes.h"
 
 class TpFIBDataSet;
+namespace fib {
 struct ColumnDescription;  // what the prepared statement says of a column
 struct FieldValue;         // one value of the current row
+}  // namespace fib
 
 class TField : public TComponent {
 public:
@@ -26,9 +29,10 @@ public:
     std::string DisplayFormat;
     bool EmptyStrToNull = true;
 
-    // The kind's name in the check at open: "Integer", "SmallInt", "Date",
-    // "Float", "String", "BCD", ...
-    virtual const char* KindName() const noexcept = 0;
+    // The kind, checked against the column's at open.
+    using FieldKind = fib::FieldKind;
+    virtual FieldKind Kind() const noexcept = 0;
+    const char* KindName() const noexcept { return fib::FieldKindName(Kind()); }
 
     bool IsNull() const;
     // The value as text; the empty text when missing.
@@ -41,8 +45,8 @@ public:
     int ColumnIndex = -1;
 
 protected:
-    const FieldValue* Value() const;
-    const ColumnDescription* Column() const;
+    const fib::FieldValue* Value() const;
+    const fib::ColumnDescription* Column() const;
 
 private:
     TpFIBDataSet& dataSet_;
@@ -52,25 +56,28 @@ private:
 class TFIBIntegerField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "Integer"; }
+    FieldKind Kind() const noexcept override { return FieldKind::Integer; }
 };
 
 class TFIBSmallIntField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "SmallInt"; }
+    FieldKind Kind() const noexcept override { return FieldKind::SmallInt; }
 };
 
 class TFIBDateField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "Date"; }
+    FieldKind Kind() const noexcept override { return FieldKind::Date; }
 };
 
+// An amount: its text is the general floating-point text of its number,
+// also over a scaled integer column (NUMERIC, DECIMAL).
 class TFIBFloatField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "Float"; }
+    FieldKind Kind() const noexcept override { return FieldKind::Float; }
+    std::string AsString() const override;
 };
 
 // Texts as stored, in the connection's character set; with the data set's
@@ -78,7 +85,7 @@ public:
 class TFIBStringField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "String"; }
+    FieldKind Kind() const noexcept override { return FieldKind::String; }
     std::string AsString() const override;
 };
 
@@ -89,47 +96,48 @@ public:
 class TFIBLargeIntField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "Largeint"; }
+    FieldKind Kind() const noexcept override { return FieldKind::Largeint; }
 };
 
-// 64-bit integer storage under poSQLINT64ToBCD; its text is exact.
+// 64-bit integer storage under poSQLINT64ToBCD; its text is exact, scaled
+// ones without trailing zeros of the fraction.
 class TFIBBCDField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "BCD"; }
+    FieldKind Kind() const noexcept override { return FieldKind::BCD; }
 };
 
 // TIMESTAMP: the short date text, then the time when it is not midnight.
 class TFIBDateTimeField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "DateTime"; }
+    FieldKind Kind() const noexcept override { return FieldKind::DateTime; }
 };
 
 // TIME: "hh:mm:ss".
 class TFIBTimeField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "Time"; }
+    FieldKind Kind() const noexcept override { return FieldKind::Time; }
 };
 
 // Text and other blobs, read whole as their bytes.
 class TFIBMemoField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "Memo"; }
+    FieldKind Kind() const noexcept override { return FieldKind::Memo; }
 };
 
 class TFIBBlobField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "Blob"; }
+    FieldKind Kind() const noexcept override { return FieldKind::Blob; }
 };
 
 // BOOLEAN: "True" or "False".
 class TFIBBooleanField : public TField {
 public:
     using TField::TField;
-    const char* KindName() const noexcept override { return "Boolean"; }
+    FieldKind Kind() const noexcept override { return FieldKind::Boolean; }
     std::string AsString() const override;
 };

@@ -6,6 +6,8 @@
 
 #include "platform/rtl/DateUtils.h"
 
+namespace fib {
+
 struct FieldValue {
     bool isNull = true;
     std::int64_t integer = 0;  // SMALLINT, INTEGER, BIGINT, NUMERIC (unscaled), BOOLEAN
@@ -15,3 +17,5 @@ struct FieldValue {
     std::uint32_t time = 0;    // TIME, TIMESTAMP: 1/10000 s since midnight
     std::string bytes;         // CHAR, VARCHAR, BLOB, as stored
 };
+
+}  // namespace fib

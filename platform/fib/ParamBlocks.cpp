@@ -7,6 +7,8 @@
 #include "platform/fib/FIBErrors.h"
 #include "platform/rtl/AsciiText.h"
 
+namespace fib {
+
 namespace {
 
 // Trims each line in the list and hands the non-empty ones on, read.
@@ -78,3 +80,5 @@ std::string TransactionParamBlock(std::vector<std::string>& lines) {
     });
     return block;
 }
+
+}  // namespace fib

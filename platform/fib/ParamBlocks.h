@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace fib {
+
 struct ParamLine {
     std::string name;   // lower-cased (A to Z only), without the prefix
     std::string value;  // the text after the first "=", empty without one
@@ -23,3 +25,5 @@ std::string DatabaseParamBlock(std::vector<std::string>& lines);
 // The transaction parameter block: version 3, then one code byte for each
 // line; lines are trimmed in the list; unknown names give nothing.
 std::string TransactionParamBlock(std::vector<std::string>& lines);
+
+}  // namespace fib

@@ -8,6 +8,9 @@
 #include "platform/fib/ClientLibrary.h"
 #include "platform/fib/FIBErrors.h"
 #include "platform/fib/FieldValue.h"
+#include "platform/fib/InfoAnswer.h"
+
+namespace fib {
 
 namespace {
 
@@ -31,39 +34,45 @@ T Load(const char* data) {
 
 }  // namespace
 
+StatementKind StatementKindOf(std::int64_t infoType) noexcept {
+    // The server's numbers run from 1 to 14 without a gap.
+    if (infoType < isc_info_sql_stmt_select || infoType > isc_info_sql_stmt_savepoint) return StatementKind::Unknown;
+    return static_cast<StatementKind>(infoType);
+}
+
+bool OpensCursor(StatementKind kind) noexcept {
+    return kind == StatementKind::Select || kind == StatementKind::SelectForUpdate;
+}
+
+bool HasResultColumns(StatementKind kind) noexcept { return OpensCursor(kind) || kind == StatementKind::ExecProcedure; }
+
 std::unique_ptr<PreparedStatement> PreparedStatement::Prepare(const ClientLibrary& lib, isc_db_handle* db,
                                                               isc_tr_handle* tr, const std::string& text,
                                                               int dialect, const std::string& fullName) {
     if (text.size() > std::numeric_limits<unsigned short>::max())
         throw EFIBClientError(fullName + ": The statement text is longer than 65535 bytes");
+    // From here on a failure drops the handle with the statement.
     auto statement = std::make_unique<PreparedStatement>(lib);
     StatusVector status;
-    if (lib.dsql_alloc_statement2(status.get(), db, &statement->handle)) RaiseInterBaseError(lib, status, fullName);
-    try {
-        // The length goes with the text, so that the server gets every byte,
-        // NUL and line ends inside literals included.
-        if (lib.dsql_prepare(status.get(), tr, &statement->handle, static_cast<unsigned short>(text.size()),
-                             text.data(), static_cast<unsigned short>(dialect), nullptr))
-            RaiseInterBaseError(lib, status, fullName);
+    if (lib.dsql_alloc_statement2(status.get(), db, &statement->handle_)) RaiseInterBaseError(lib, status, fullName);
+    // The length goes with the text, so that the server gets every byte,
+    // NUL and line ends inside literals included.
+    if (lib.dsql_prepare(status.get(), tr, &statement->handle_, static_cast<unsigned short>(text.size()),
+                         text.data(), static_cast<unsigned short>(dialect), nullptr))
+        RaiseInterBaseError(lib, status, fullName);
 
-        const char item = isc_info_sql_stmt_type;
-        std::array<char, 16> answer{};
-        if (lib.dsql_sql_info(status.get(), &statement->handle, 1, &item, static_cast<short>(answer.size()),
-                              answer.data()))
-            RaiseInterBaseError(lib, status, fullName);
-        if (answer[0] == isc_info_sql_stmt_type) {
-            const short length = static_cast<short>(lib.vax_integer(answer.data() + 1, 2));
-            statement->type = static_cast<int>(lib.vax_integer(answer.data() + 3, length));
-        }
-        if (statement->type == isc_info_sql_stmt_select || statement->type == isc_info_sql_stmt_select_for_upd ||
-            statement->type == isc_info_sql_stmt_exec_procedure)
-            statement->Describe(fullName);
-    } catch (...) {
-        statement->Free(DSQL_drop);
-        throw;
-    }
+    const char item = isc_info_sql_stmt_type;
+    std::array<char, 16> answer{};
+    if (lib.dsql_sql_info(status.get(), &statement->handle_, 1, &item, static_cast<short>(answer.size()),
+                          answer.data()))
+        RaiseInterBaseError(lib, status, fullName);
+    if (const auto type = InfoItemValue(std::string_view(answer.data(), answer.size()), isc_info_sql_stmt_type))
+        statement->kind_ = StatementKindOf(*type);
+    if (HasResultColumns(statement->kind_)) statement->Describe(fullName);
     return statement;
 }
+
+PreparedStatement::~PreparedStatement() { Drop(); }
 
 void PreparedStatement::Describe(const std::string& fullName) {
     short allocated = 0;
@@ -75,16 +84,17 @@ void PreparedStatement::Describe(const std::string& fullName) {
     };
     StatusVector status;
     allocate(16);
-    if (lib.dsql_describe(status.get(), &handle, SQLDA_VERSION1, Output())) RaiseInterBaseError(lib, status, fullName);
+    if (lib_.dsql_describe(status.get(), &handle_, SQLDA_VERSION1, Output()))
+        RaiseInterBaseError(lib_, status, fullName);
     if (Output()->sqld > allocated) {
         allocate(Output()->sqld);
-        if (lib.dsql_describe(status.get(), &handle, SQLDA_VERSION1, Output()))
-            RaiseInterBaseError(lib, status, fullName);
+        if (lib_.dsql_describe(status.get(), &handle_, SQLDA_VERSION1, Output()))
+            RaiseInterBaseError(lib_, status, fullName);
     }
 
     XSQLDA* out = Output();
     const int count = out->sqld;
-    columns.clear();
+    columns_.clear();
     indicators_.assign(static_cast<std::size_t>(count), 0);
     std::vector<std::size_t> offsets;
     std::size_t size = 0;
@@ -99,11 +109,11 @@ void PreparedStatement::Describe(const std::string& fullName) {
         column.scale = var.sqlscale;
         column.length = var.sqllen;
         if (column.IsText()) column.charset = var.sqlsubtype & 0xFF;
-        columns.push_back(std::move(column));
+        columns_.push_back(std::move(column));
 
         size = (size + 7) & ~std::size_t{7};
         offsets.push_back(size);
-        size += static_cast<std::size_t>(var.sqllen) + (columns.back().type == SQL_VARYING ? 2 : 0);
+        size += static_cast<std::size_t>(var.sqllen) + (columns_.back().type == SQL_VARYING ? 2 : 0);
     }
     data_.assign(size == 0 ? 1 : size, 0);
     for (int i = 0; i < count; ++i) {
@@ -114,39 +124,33 @@ void PreparedStatement::Describe(const std::string& fullName) {
     }
 }
 
-bool PreparedStatement::IsSelect() const noexcept {
-    return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
-}
-
 void PreparedStatement::Execute(isc_tr_handle* tr, int dialect, const std::string& fullName) {
+    CloseCursor();
     StatusVector status;
-    if (cursorOpen) {
-        Free(DSQL_close);
-        cursorOpen = false;
-    }
-    const bool withOutput = type == isc_info_sql_stmt_exec_procedure && !columns.empty();
+    // A procedure's result comes back with the execution itself.
+    const bool withOutput = kind_ == StatementKind::ExecProcedure && !columns_.empty();
     const ISC_STATUS failed =
-        withOutput ? lib.dsql_execute2(status.get(), tr, &handle, static_cast<unsigned short>(dialect), nullptr, Output())
-                   : lib.dsql_execute(status.get(), tr, &handle, static_cast<unsigned short>(dialect), nullptr);
-    if (failed) RaiseInterBaseError(lib, status, fullName);
-    cursorOpen = IsSelect();
+        withOutput
+            ? lib_.dsql_execute2(status.get(), tr, &handle_, static_cast<unsigned short>(dialect), nullptr, Output())
+            : lib_.dsql_execute(status.get(), tr, &handle_, static_cast<unsigned short>(dialect), nullptr);
+    if (failed) RaiseInterBaseError(lib_, status, fullName);
+    cursorOpen_ = IsSelect();
 }
 
 bool PreparedStatement::Fetch(isc_db_handle* db, isc_tr_handle* tr, std::vector<FieldValue>& row,
                               const std::string& fullName) {
-    if (!cursorOpen) return false;
+    if (!cursorOpen_) return false;
     StatusVector status;
-    const ISC_STATUS answer = lib.dsql_fetch(status.get(), &handle, SQLDA_VERSION1, Output());
+    const ISC_STATUS answer = lib_.dsql_fetch(status.get(), &handle_, SQLDA_VERSION1, Output());
     if (answer == 100) {
-        Free(DSQL_close);
-        cursorOpen = false;
+        CloseCursor();
         return false;
     }
-    if (answer) RaiseInterBaseError(lib, status, fullName);
+    if (answer) RaiseInterBaseError(lib_, status, fullName);
 
-    row.assign(columns.size(), FieldValue{});
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const ColumnDescription& column = columns[i];
+    row.assign(columns_.size(), FieldValue{});
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const ColumnDescription& column = columns_[i];
         const XSQLVAR& var = Output()->sqlvar[i];
         FieldValue& value = row[i];
         value.isNull = *var.sqlind == -1;
@@ -162,13 +166,13 @@ bool PreparedStatement::Fetch(isc_db_handle* db, isc_tr_handle* tr, std::vector<
             case SQL_D_FLOAT: value.real = Load<double>(data); break;
             case SQL_TYPE_DATE:
                 value.dayNumber = Load<ISC_DATE>(data);
-                value.date = DecodeDate(lib, value.dayNumber);
+                value.date = DecodeDate(lib_, value.dayNumber);
                 break;
             case SQL_TYPE_TIME: value.time = Load<ISC_TIME>(data); break;
             case SQL_TIMESTAMP: {
                 const auto stamp = Load<ISC_TIMESTAMP>(data);
                 value.dayNumber = stamp.timestamp_date;
-                value.date = DecodeDate(lib, stamp.timestamp_date);
+                value.date = DecodeDate(lib_, stamp.timestamp_date);
                 value.time = stamp.timestamp_time;
                 break;
             }
@@ -189,28 +193,42 @@ void PreparedStatement::ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD 
                                  const std::string& fullName) {
     StatusVector status;
     isc_blob_handle blob = 0;
-    if (lib.open_blob2(status.get(), db, tr, &blob, &id, 0, nullptr)) RaiseInterBaseError(lib, status, fullName);
+    if (lib_.open_blob2(status.get(), db, tr, &blob, &id, 0, nullptr)) RaiseInterBaseError(lib_, status, fullName);
     std::array<char, 16384> segment{};
     for (;;) {
         unsigned short got = 0;
         const ISC_STATUS answer =
-            lib.get_segment(status.get(), &blob, &got, static_cast<unsigned short>(segment.size()), segment.data());
-        if (answer && status.Code() != isc_segment) {
-            if (status.Code() == isc_segstr_eof) break;
+            lib_.get_segment(status.get(), &blob, &got, static_cast<unsigned short>(segment.size()), segment.data());
+        if (answer && !status.Holds(isc_segment)) {
+            if (status.Holds(isc_segstr_eof)) break;
             StatusVector ignored;
-            lib.close_blob(ignored.get(), &blob);
-            RaiseInterBaseError(lib, status, fullName);
+            lib_.close_blob(ignored.get(), &blob);
+            RaiseInterBaseError(lib_, status, fullName);
         }
         bytes.append(segment.data(), got);
     }
-    lib.close_blob(status.get(), &blob);
+    lib_.close_blob(status.get(), &blob);
 }
 
-StatusVector PreparedStatement::Free(unsigned short option) noexcept {
+void PreparedStatement::CloseCursor() noexcept {
+    if (!cursorOpen_) return;
+    StatusVector ignored;
+    lib_.dsql_free_statement(ignored.get(), &handle_, DSQL_close);
+    cursorOpen_ = false;
+}
+
+StatusVector PreparedStatement::Drop() noexcept {
     StatusVector status;
-    if (handle) {
-        lib.dsql_free_statement(status.get(), &handle, option);
-        if (option == DSQL_drop) handle = 0;
-    }
+    if (handle_) lib_.dsql_free_statement(status.get(), &handle_, DSQL_drop);
+    // Dropped or refused, the handle is never used again.
+    handle_ = 0;
+    cursorOpen_ = false;
     return status;
 }
+
+void PreparedStatement::Abandon() noexcept {
+    handle_ = 0;
+    cursorOpen_ = false;
+}
+
+}  // namespace fib

@@ -1,8 +1,10 @@
 #pragma once
 // A statement that the server has prepared: its handle, its type, and for
-// the result columns their descriptions and the buffers a fetch fills.
+// the result columns their descriptions and the buffers a fetch fills. It
+// owns the handle: destroying it drops the statement on the server.
 #include <ibase.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +12,39 @@
 #include "platform/fib/ColumnDescription.h"
 #include "platform/fib/StatusVector.h"
 
+namespace fib {
+
 struct ClientLibrary;
 struct FieldValue;
 
-struct PreparedStatement {
+// What the server says a prepared statement is (isc_info_sql_stmt_*).
+enum class StatementKind {
+    Unknown = 0,
+    Select = isc_info_sql_stmt_select,
+    Insert = isc_info_sql_stmt_insert,
+    Update = isc_info_sql_stmt_update,
+    Delete = isc_info_sql_stmt_delete,
+    Ddl = isc_info_sql_stmt_ddl,
+    GetSegment = isc_info_sql_stmt_get_segment,
+    PutSegment = isc_info_sql_stmt_put_segment,
+    ExecProcedure = isc_info_sql_stmt_exec_procedure,
+    StartTransaction = isc_info_sql_stmt_start_trans,
+    Commit = isc_info_sql_stmt_commit,
+    Rollback = isc_info_sql_stmt_rollback,
+    SelectForUpdate = isc_info_sql_stmt_select_for_upd,
+    SetGenerator = isc_info_sql_stmt_set_generator,
+    Savepoint = isc_info_sql_stmt_savepoint,
+};
+
+// The kind of the server's number; Unknown for one it does not list.
+StatementKind StatementKindOf(std::int64_t infoType) noexcept;
+// A select's execution opens a cursor that fetches its rows.
+bool OpensCursor(StatementKind kind) noexcept;
+// Selects and procedures have result columns to describe.
+bool HasResultColumns(StatementKind kind) noexcept;
+
+class PreparedStatement {
+public:
     // Allocates the handle on the attachment and prepares `text` with its
     // length, as it stands, in the transaction and the dialect; asks the
     // statement's type and describes its result columns. Failures raise
@@ -21,31 +52,46 @@ struct PreparedStatement {
     static std::unique_ptr<PreparedStatement> Prepare(const ClientLibrary& lib, isc_db_handle* db,
                                                       isc_tr_handle* tr, const std::string& text,
                                                       int dialect, const std::string& fullName);
-    explicit PreparedStatement(const ClientLibrary& library) : lib(library) {}
+    explicit PreparedStatement(const ClientLibrary& library) : lib_(library) {}
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
+    // Drops the handle; the server's answer is not looked at.
+    ~PreparedStatement();
 
-    bool IsSelect() const noexcept;
+    const ClientLibrary& Library() const noexcept { return lib_; }
+    StatementKind Kind() const noexcept { return kind_; }
+    bool IsSelect() const noexcept { return OpensCursor(kind_); }
+    bool CursorOpen() const noexcept { return cursorOpen_; }
+    const std::vector<ColumnDescription>& Columns() const noexcept { return columns_; }
+
     // Executes once; a select opens its cursor.
     void Execute(isc_tr_handle* tr, int dialect, const std::string& fullName);
     // The next row of the open cursor into `row`; false at the end, which
     // also closes the cursor. Blob columns are read whole.
     bool Fetch(isc_db_handle* db, isc_tr_handle* tr, std::vector<FieldValue>& row, const std::string& fullName);
-    // isc_dsql_free_statement with DSQL_close or DSQL_drop; the answer.
-    StatusVector Free(unsigned short option) noexcept;
-
-    const ClientLibrary& lib;
-    isc_stmt_handle handle = 0;
-    int type = 0;  // isc_info_sql_stmt_*
-    bool cursorOpen = false;
-    std::vector<ColumnDescription> columns;
+    // Closes an open cursor; the statement stays prepared. The server's
+    // answer is not looked at: a cursor it refuses to close is one it no
+    // longer has.
+    void CloseCursor() noexcept;
+    // Drops the statement on the server and returns the answer; the handle
+    // is gone whatever it says.
+    StatusVector Drop() noexcept;
+    // The connection is lost: the handle is forgotten without a server call.
+    void Abandon() noexcept;
 
 private:
     void Describe(const std::string& fullName);
     void ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::string& bytes, const std::string& fullName);
+    XSQLDA* Output() noexcept { return reinterpret_cast<XSQLDA*>(sqlda_.get()); }
 
+    const ClientLibrary& lib_;
+    isc_stmt_handle handle_ = 0;
+    StatementKind kind_ = StatementKind::Unknown;
+    bool cursorOpen_ = false;
+    std::vector<ColumnDescription> columns_;
     std::unique_ptr<char[]> sqlda_;
     std::vector<char> data_;
     std::vector<ISC_SHORT> indicators_;
-    XSQLDA* Output() noexcept { return reinterpret_cast<XSQLDA*>(sqlda_.get()); }
 };
+
+}  // namespace fib

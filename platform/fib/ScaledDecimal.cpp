@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace fib {
+
 std::int64_t PowerOfTen(int digits) noexcept {
     std::int64_t result = 1;
     for (int i = 0; i < digits; ++i) result *= 10;
@@ -30,3 +32,5 @@ std::string ScaledIntegerText(std::int64_t value, int scale, char decimalSeparat
     if (negative && text != "0") text.insert(0, 1, '-');
     return text;
 }
+
+}  // namespace fib

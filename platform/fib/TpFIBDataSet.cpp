@@ -12,35 +12,45 @@
 #include "platform/rtl/AsciiText.h"
 #include "platform/rtl/QuotedStr.h"
 
+using namespace fib;
+
 namespace {
 
 // Integer and small integer fields take either kind of whole-number column;
 // every other field a column of its own kind.
-bool Accepts(const std::string& fieldKind, const std::string& columnKind) {
-    const auto whole = [](const std::string& kind) { return kind == "Integer" || kind == "SmallInt"; };
+bool Accepts(FieldKind fieldKind, FieldKind columnKind) {
+    const auto whole = [](FieldKind kind) { return kind == FieldKind::Integer || kind == FieldKind::SmallInt; };
     return fieldKind == columnKind || (whole(fieldKind) && whole(columnKind));
 }
 
+template <typename Field>
+std::unique_ptr<TField> Made(TpFIBDataSet& dataSet, const ColumnDescription& column) {
+    return std::make_unique<Field>(dataSet, column.name, TField::MadeFromColumn{});
+}
+
 std::unique_ptr<TField> MakeField(TpFIBDataSet& dataSet, const ColumnDescription& column) {
-    const TField::MadeFromColumn made;
-    const std::string kind = ColumnKindName(column, dataSet.poSQLINT64ToBCD);
-    const std::string& name = column.name;
-    if (kind == "SmallInt") return std::make_unique<TFIBSmallIntField>(dataSet, name, made);
-    if (kind == "Integer") return std::make_unique<TFIBIntegerField>(dataSet, name, made);
-    if (kind == "Float") return std::make_unique<TFIBFloatField>(dataSet, name, made);
-    if (kind == "BCD") return std::make_unique<TFIBBCDField>(dataSet, name, made);
-    if (kind == "Largeint") return std::make_unique<TFIBLargeIntField>(dataSet, name, made);
-    if (kind == "Date") return std::make_unique<TFIBDateField>(dataSet, name, made);
-    if (kind == "DateTime") return std::make_unique<TFIBDateTimeField>(dataSet, name, made);
-    if (kind == "Time") return std::make_unique<TFIBTimeField>(dataSet, name, made);
-    if (kind == "Memo") return std::make_unique<TFIBMemoField>(dataSet, name, made);
-    if (kind == "Boolean") return std::make_unique<TFIBBooleanField>(dataSet, name, made);
-    if (column.IsText()) {
-        auto field = std::make_unique<TFIBStringField>(dataSet, name, made);
-        field->Size = column.CharLength();
-        return field;
+    switch (ColumnKind(column, dataSet.poSQLINT64ToBCD)) {
+        case FieldKind::SmallInt: return Made<TFIBSmallIntField>(dataSet, column);
+        case FieldKind::Integer: return Made<TFIBIntegerField>(dataSet, column);
+        case FieldKind::Float: return Made<TFIBFloatField>(dataSet, column);
+        case FieldKind::BCD: return Made<TFIBBCDField>(dataSet, column);
+        case FieldKind::Largeint: return Made<TFIBLargeIntField>(dataSet, column);
+        case FieldKind::Date: return Made<TFIBDateField>(dataSet, column);
+        case FieldKind::DateTime: return Made<TFIBDateTimeField>(dataSet, column);
+        case FieldKind::Time: return Made<TFIBTimeField>(dataSet, column);
+        case FieldKind::Memo: return Made<TFIBMemoField>(dataSet, column);
+        case FieldKind::Boolean: return Made<TFIBBooleanField>(dataSet, column);
+        case FieldKind::String:
+        case FieldKind::WideString: {
+            auto field = Made<TFIBStringField>(dataSet, column);
+            field->Size = column.CharLength();
+            return field;
+        }
+        case FieldKind::Blob:
+        case FieldKind::Array:
+        case FieldKind::Unknown: return Made<TFIBBlobField>(dataSet, column);
     }
-    return std::make_unique<TFIBBlobField>(dataSet, name, made);
+    return Made<TFIBBlobField>(dataSet, column);
 }
 
 }  // namespace
@@ -142,10 +152,10 @@ void TpFIBDataSet::BindPersistentFields() {
         const int index = FindColumn(field->FieldName(), columns_);
         if (index < 0) throw EDatabaseError(Name() + ": Field '" + field->FieldName() + "' not found");
         const ColumnDescription& column = columns_[static_cast<std::size_t>(index)];
-        const std::string kind = ColumnKindName(column, poSQLINT64ToBCD);
-        if (!Accepts(field->KindName(), kind))
+        const FieldKind kind = ColumnKind(column, poSQLINT64ToBCD);
+        if (!Accepts(field->Kind(), kind))
             throw EDatabaseError(Name() + ": Type mismatch for field '" + field->FieldName() +
-                                 "', expecting: " + field->KindName() + " actual: " + kind);
+                                 "', expecting: " + field->KindName() + " actual: " + FieldKindName(kind));
         if (column.IsText()) field->Size = column.CharLength();
         field->ColumnIndex = index;
     }

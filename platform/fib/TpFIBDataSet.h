@@ -11,8 +11,10 @@
 
 class TpFIBDatabase;
 class TpFIBTransaction;
+namespace fib {
 struct ColumnDescription;
 struct FieldValue;
+}  // namespace fib
 
 class TpFIBDataSet : public TComponent {
 public:
@@ -64,9 +66,9 @@ public:
 
     // The value of a column in the current row, nullptr when there is no
     // current row, for the fields.
-    const FieldValue* CurrentValue(int columnIndex) const;
+    const fib::FieldValue* CurrentValue(int columnIndex) const;
     // The description of a result column while open, nullptr otherwise.
-    const ColumnDescription* Column(int columnIndex) const;
+    const fib::ColumnDescription* Column(int columnIndex) const;
 
     // A persistent field joins or leaves the data set.
     void AddField(TField* field);
@@ -86,8 +88,8 @@ private:
     void MakeFields();
     // Asks the metadata for the own character set of the text columns that
     // come from a table (the describe gives the connection's).
-    void LookUpOwnCharsets(std::vector<ColumnDescription>& columns);
-    int FindColumn(const std::string& name, const std::vector<ColumnDescription>& columns) const;
+    void LookUpOwnCharsets(std::vector<fib::ColumnDescription>& columns);
+    int FindColumn(const std::string& name, const std::vector<fib::ColumnDescription>& columns) const;
     bool FetchOne();
 
     TpFIBDatabase* database_ = nullptr;
@@ -95,8 +97,8 @@ private:
     bool active_ = false;
     std::vector<TField*> persistentFields_;
     std::vector<std::unique_ptr<TField>> madeFields_;
-    std::vector<std::vector<FieldValue>> rows_;  // FieldValue is defined in the .cpp side
-    std::vector<ColumnDescription> columns_;  // while open; own character sets looked up
+    std::vector<std::vector<fib::FieldValue>> rows_;
+    std::vector<fib::ColumnDescription> columns_;  // while open; own character sets looked up
     int current_ = 0;
     bool eof_ = true;
     bool cursorDone_ = true;

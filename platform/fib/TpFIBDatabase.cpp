@@ -1,18 +1,22 @@
 #include "platform/fib/TpFIBDatabase.h"
 
 #include <array>
+#include <limits>
 
 #include "platform/fib/AliasSettings.h"
 #include "platform/fib/AliasStore.h"
 #include "platform/fib/ClientLibrary.h"
 #include "platform/fib/ComponentList.h"
 #include "platform/fib/FIBErrors.h"
+#include "platform/fib/InfoAnswer.h"
 #include "platform/fib/ParamBlocks.h"
 #include "platform/fib/StatusVector.h"
 #include "platform/fib/TerminationSignals.h"
 #include "platform/fib/TpFIBDataSet.h"
 #include "platform/fib/TpFIBQuery.h"
 #include "platform/fib/TpFIBTransaction.h"
+
+using namespace fib;
 
 TpFIBDatabase::TpFIBDatabase(TComponent* owner, std::string name) : TComponent(owner, std::move(name)) {}
 
@@ -74,6 +78,10 @@ void TpFIBDatabase::Open() {
     if (Connected()) return;
     if (BeforeConnect) BeforeConnect(this);
     if (dbName_.empty()) throw EFIBClientError("Database name is missing.");
+    // The attach takes the name's length as a short: a longer name would
+    // reach it cut or wrapped around.
+    if (dbName_.size() > static_cast<std::size_t>(std::numeric_limits<short>::max()))
+        throw EFIBClientError(FullName() + ": The database name is longer than 32767 bytes");
     const ClientLibrary& lib = LoadClientLibrary(LibraryName);
     const std::string block = DatabaseParamBlock(DBParams);
 
@@ -111,17 +119,9 @@ int TpFIBDatabase::DatabaseDialect() {
     StatusVector status;
     if (library_->database_info(status.get(), &handle_, 1, &item, static_cast<short>(answer.size()), answer.data()))
         RaiseInterBaseError(*library_, status, FullName());
-    for (std::size_t at = 0; at + 3 <= answer.size() && answer[at] != isc_info_end;) {
-        const char code = answer[at];
-        if (code == isc_info_truncated || code == isc_info_error) break;
-        const auto length = static_cast<short>(library_->vax_integer(answer.data() + at + 1, 2));
-        if (length < 0 || at + 3 + static_cast<std::size_t>(length) > answer.size()) break;
-        if (code == isc_info_db_sql_dialect)
-            return static_cast<int>(library_->vax_integer(answer.data() + at + 3, length));
-        at += 3 + static_cast<std::size_t>(length);
-    }
     // A database that does not say is of dialect 1.
-    return 1;
+    const auto dialect = InfoItemValue(std::string_view(answer.data(), answer.size()), isc_info_db_sql_dialect);
+    return dialect ? static_cast<int>(*dialect) : 1;
 }
 
 void TpFIBDatabase::Close() { Disconnect(false); }

@@ -9,7 +9,9 @@
 class TpFIBTransaction;
 class TpFIBQuery;
 class TpFIBDataSet;
-struct ClientLibrary;
+namespace fib {
+struct ClientLibrary;  // the layer's internals live in namespace fib
+}
 
 class TpFIBDatabase : public TComponent {
 public:
@@ -51,14 +53,16 @@ public:
 
     bool Connected() const noexcept;
     void SetConnected(bool connected);  // Open() or Close()
-    void Open();   // connect; nothing when connected
+    // Connects; nothing when connected. An empty name, or one longer than
+    // the attach carries (32767 bytes), raises before the attach.
+    void Open();
     void Close();  // disconnect; nothing when not connected
 
     // The attachment handle while connected (the client library's
     // isc_db_handle), for the other components.
     unsigned int* Handle() noexcept;
     // The client library while connected, nullptr otherwise.
-    const ClientLibrary* Library() const noexcept { return library_; }
+    const fib::ClientLibrary* Library() const noexcept { return library_; }
 
     // Bookkeeping of the components that use this connection.
     void AttachTransaction(TpFIBTransaction* transaction);
@@ -82,7 +86,7 @@ private:
     int sqlDialect_ = 3;
     std::string aliasName_;
     unsigned int handle_ = 0;
-    const ClientLibrary* library_ = nullptr;
+    const fib::ClientLibrary* library_ = nullptr;
     std::vector<TpFIBTransaction*> transactions_;
     std::vector<TpFIBQuery*> queries_;
     std::vector<TpFIBDataSet*> dataSets_;

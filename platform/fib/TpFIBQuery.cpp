@@ -9,17 +9,19 @@
 #include "platform/fib/TpFIBTransaction.h"
 #include "platform/rtl/AsciiText.h"
 
+using namespace fib;
+
 TpFIBQuery::TpFIBQuery(TComponent* owner, std::string name) : TComponent(owner, std::move(name)) {}
 
+// A statement still prepared drops its handle as it goes.
 TpFIBQuery::~TpFIBQuery() {
-    DropQuietly();
     if (transaction_) transaction_->DetachQuery(this);
     if (database_) database_->DetachQuery(this);
 }
 
 void TpFIBQuery::SetDatabase(TpFIBDatabase* database) {
     if (database == database_) return;
-    DropQuietly();
+    statement_.reset();
     Rebind(database_, database, this, &TpFIBDatabase::DetachQuery, &TpFIBDatabase::AttachQuery);
 }
 
@@ -31,13 +33,18 @@ void TpFIBQuery::SetTransaction(TpFIBTransaction* transaction) {
 
 void TpFIBQuery::SetSQLText(const std::string& text) {
     text_ = text;
+    Release(true);
+}
+
+void TpFIBQuery::Release(bool unknownHandleIsReleased) {
     if (!statement_) return;
-    const ClientLibrary& lib = statement_->lib;
-    const StatusVector status = statement_->Free(DSQL_drop);
     // The old statement is never executed again, whatever the answer.
-    statement_.reset();
-    if (status.Failed() && status.Code() != isc_bad_stmt_handle && status.Code() != isc_dsql_stmt_handle)
-        RaiseInterBaseError(lib, status, FullName());
+    const std::unique_ptr<PreparedStatement> statement = std::move(statement_);
+    const StatusVector status = statement->Drop();
+    if (!status.Failed()) return;
+    if (unknownHandleIsReleased && (status.Holds(isc_bad_stmt_handle) || status.Holds(isc_dsql_stmt_handle)))
+        return;
+    RaiseInterBaseError(statement->Library(), status, FullName());
 }
 
 bool TpFIBQuery::Prepared() const noexcept { return statement_ != nullptr; }
@@ -56,7 +63,7 @@ void TpFIBQuery::Prepare() {
         throw EFIBClientError(DatabaseName() + ": Cannot perform operation -- DB is not open.");
     CheckTransactionActive();
     if (IsBlankText(text_)) throw EFIBClientError("Can't Prepare , because  query is empty");
-    DropQuietly();
+    statement_.reset();
     statement_ = PreparedStatement::Prepare(*database_->Library(), database_->Handle(), transaction_->Handle(),
                                             text_, database_->SQLDialect(), FullName());
 }
@@ -70,38 +77,26 @@ void TpFIBQuery::ExecQuery() {
 }
 
 void TpFIBQuery::Close() noexcept {
-    if (statement_ && statement_->cursorOpen) {
-        statement_->Free(DSQL_close);
-        statement_->cursorOpen = false;
-    }
+    if (statement_) statement_->CloseCursor();
 }
 
-void TpFIBQuery::FreeHandle() {
-    if (!statement_) return;
-    const ClientLibrary& lib = statement_->lib;
-    const StatusVector status = statement_->Free(DSQL_drop);
-    statement_.reset();
-    if (status.Failed()) RaiseInterBaseError(lib, status, FullName());
-}
+void TpFIBQuery::FreeHandle() { Release(false); }
 
-void TpFIBQuery::ForgetHandle() noexcept { statement_.reset(); }
-
-void TpFIBQuery::DropQuietly() noexcept {
-    if (!statement_) return;
-    statement_->Free(DSQL_drop);
+void TpFIBQuery::ForgetHandle() noexcept {
+    if (statement_) statement_->Abandon();
     statement_.reset();
 }
 
 int TpFIBQuery::ColumnCount() const noexcept {
-    return statement_ ? static_cast<int>(statement_->columns.size()) : 0;
+    return statement_ ? static_cast<int>(statement_->Columns().size()) : 0;
 }
 
 const ColumnDescription& TpFIBQuery::Column(int index) const {
-    return statement_->columns.at(static_cast<std::size_t>(index));
+    return statement_->Columns().at(static_cast<std::size_t>(index));
 }
 
 bool TpFIBQuery::FetchNext(std::vector<FieldValue>& row) {
-    if (!statement_ || !statement_->cursorOpen) return false;
+    if (!statement_ || !statement_->CursorOpen()) return false;
     CheckTransactionActive();
     return statement_->Fetch(database_->Handle(), transaction_->Handle(), row, FullName());
 }

@@ -8,9 +8,11 @@
 
 class TpFIBDatabase;
 class TpFIBTransaction;
-struct PreparedStatement;  // the client library's handle and descriptors
+namespace fib {
+class PreparedStatement;  // the client library's handle and descriptors
 struct ColumnDescription;
 struct FieldValue;
+}  // namespace fib
 
 class TpFIBQuery : public TComponent {
 public:
@@ -45,21 +47,24 @@ public:
     void ForgetHandle() noexcept;
 
     // The prepared statement, for the data set that reads its cursor.
-    PreparedStatement* Statement() noexcept { return statement_.get(); }
+    fib::PreparedStatement* Statement() noexcept { return statement_.get(); }
     // The result columns of the prepared statement (none before).
     int ColumnCount() const noexcept;
-    const ColumnDescription& Column(int index) const;
+    const fib::ColumnDescription& Column(int index) const;
     // The next row of the open select cursor; false at its end.
-    bool FetchNext(std::vector<FieldValue>& row);
+    bool FetchNext(std::vector<fib::FieldValue>& row);
 
 private:
     std::string DatabaseName() const;
     std::string TransactionName() const;
     void CheckTransactionActive() const;
-    void DropQuietly() noexcept;
+    // Drops the prepared statement, which is gone whatever the server
+    // says; a refusal raises under the executor's name, except, when
+    // `unknownHandleIsReleased`, the answer that the handle is invalid.
+    void Release(bool unknownHandleIsReleased);
 
     TpFIBDatabase* database_ = nullptr;
     TpFIBTransaction* transaction_ = nullptr;
     std::string text_;
-    std::unique_ptr<PreparedStatement> statement_;
+    std::unique_ptr<fib::PreparedStatement> statement_;
 };

@@ -9,6 +9,8 @@
 #include "platform/fib/TpFIBDatabase.h"
 #include "platform/fib/TpFIBQuery.h"
 
+using namespace fib;
+
 namespace {
 
 // One entry of isc_start_multiple's list, as the client library reads it.

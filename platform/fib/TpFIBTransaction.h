@@ -8,7 +8,9 @@
 class TpFIBDatabase;
 class TpFIBQuery;
 class TpFIBDataSet;
+namespace fib {
 struct ClientLibrary;
+}
 
 enum TTransactionAction { TARollback, TARollbackRetaining, TACommit, TACommitRetaining };
 // tpbReadCommitted: "write", "isc_tpb_nowait", "rec_version", "read_committed";
@@ -49,7 +51,7 @@ public:
     // isc_tr_handle), for the other components.
     unsigned int* Handle() noexcept;
     // The client library while active, nullptr otherwise.
-    const ClientLibrary* Library() const noexcept { return library_; }
+    const fib::ClientLibrary* Library() const noexcept { return library_; }
 
     void AttachQuery(TpFIBQuery* query);
     void DetachQuery(TpFIBQuery* query) noexcept;
@@ -66,7 +68,7 @@ private:
 
     TpFIBDatabase* database_ = nullptr;
     unsigned int handle_ = 0;
-    const ClientLibrary* library_ = nullptr;
+    const fib::ClientLibrary* library_ = nullptr;
     std::vector<TpFIBQuery*> queries_;
     std::vector<TpFIBDataSet*> dataSets_;
 };

@@ -3,6 +3,8 @@
 // store is a small in-memory one; the connects are real.
 #include <gtest/gtest.h>
 
+#include <ibase.h>
+
 #include <functional>
 
 #include "platform/fib/AliasStore.h"
@@ -187,7 +189,7 @@ TEST_F(AliasSettings, ARoleReadFromTheStoreReachesTheServerAndAnEmptyUserNameSen
         c.AdDataBase.Open();
         FAIL() << "connected without a user name";
     } catch (const EFIBInterBaseError& e) {
-        EXPECT_NE(e.Message().find("user name and password are not defined"), std::string::npos) << e.Message();
+        EXPECT_TRUE(e.Holds(isc_login)) << e.Message();
     }
 }
 

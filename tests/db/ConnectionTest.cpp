@@ -3,6 +3,7 @@
 // database gives, and a connection the server has dropped.
 #include <gtest/gtest.h>
 
+#include <ibase.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,9 +58,9 @@ TEST_F(Connection, AWrongPasswordIsAServerErrorUnderTheConnectionsNameWithoutThe
         c.AdDataBase.Open();
         FAIL() << "connected";
     } catch (const EFIBInterBaseError& e) {
-        ExpectServerErrorShape(e.Message(), "Form1.AdDataBase");
+        ExpectServerErrorShape(e.Message(), "Form1.AdDataBase"); std::printf("%s\n", e.Message().c_str());
         EXPECT_EQ(e.SQLCode(), -902);
-        EXPECT_NE(e.Message().find("user name and password are not defined"), std::string::npos) << e.Message();
+        EXPECT_TRUE(e.Holds(isc_login)) << e.Message();
         EXPECT_EQ(e.Message().find("Wr0ngSecret"), std::string::npos);
     }
     EXPECT_FALSE(c.AdDataBase.Connected());
@@ -71,10 +72,11 @@ TEST_F(Connection, AnUnknownHostIsAServerErrorNamingTheNetworkRequest) {
         c.AdDataBase.Open();
         FAIL() << "connected";
     } catch (const EFIBInterBaseError& e) {
-        ExpectServerErrorShape(e.Message(), "Form1.AdDataBase");
+        ExpectServerErrorShape(e.Message(), "Form1.AdDataBase"); std::printf("%s\n", e.Message().c_str());
         EXPECT_NE(e.Message().find("Unable to complete network request to host \"nosuchhost.invalid\"."),
                   std::string::npos)
             << e.Message();
+        EXPECT_TRUE(e.Holds(isc_network_error)) << e.Message();
         EXPECT_EQ(e.SQLCode(), -902);
     }
     EXPECT_FALSE(c.AdDataBase.Connected());
@@ -102,6 +104,39 @@ TEST_F(Connection, ClientChecksComeBeforeAnyServerCall) {
         }
         EXPECT_FALSE(c.AdDataBase.Connected());
     }
+}
+
+TEST_F(Connection, ANameLongerThanTheAttachCarriesIsRefusedBeforeTheAttach) {
+    const std::string server = testdb::Host() + ":";
+    const auto named = [&](std::size_t size) { return server + std::string(size - server.size(), 'x'); };
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case refused[] = {
+        {"one byte past a short", named(32768)},
+        {"a length that wraps to 0", named(65536)},
+        {"a length that wraps to 1, the name's first letter", "h" + std::string(65536, 'x')},
+    };
+    for (const Case& k : refused) {
+        Components c(k.name);
+        EXPECT_EQ(fibtest::MessageOf<EFIBClientError>([&] { c.AdDataBase.Open(); }),
+                  "Form1.AdDataBase: The database name is longer than 32767 bytes")
+            << k.what;
+        EXPECT_FALSE(c.AdDataBase.Connected()) << k.what;
+    }
+
+    // The longest name that the attach carries reaches the server whole,
+    // which tries to open a file of that name.
+    Components c(named(32767));
+    try {
+        c.AdDataBase.Open();
+        FAIL() << "connected";
+    } catch (const EFIBInterBaseError& e) {
+        ExpectServerErrorShape(e.Message(), "Form1.AdDataBase");
+        EXPECT_TRUE(e.Holds(isc_io_error)) << e.Message().substr(0, 200);
+    }
+    EXPECT_FALSE(c.AdDataBase.Connected());
 }
 
 TEST_F(Connection, TheDatabaseNameChangesOnlyWhileDisconnected) {

@@ -230,6 +230,67 @@ TEST_F(DataSet, FieldsMadeFromTheColumnsReadEveryKindExactly) {
     EXPECT_EQ(c.updatedset.FieldCount(), 0);
 }
 
+TEST_F(DataSet, AnAmountsTextIsTheFloatTextOfItsNumberWhateverTheColumnStoresAndBCDStaysExact) {
+    testdb::Isql(database_, "create table amounts (id integer, n18 numeric(18,5), n9 decimal(9,5), n4 numeric(4,2),"
+                            " dp double precision);\n"
+                            "insert into amounts values (1, 0.00001, 0.00001, 0.05, 0.00001);\n"
+                            "insert into amounts values (2, 0.0001, 0.00012, -0.5, 0.0001);\n"
+                            "insert into amounts values (3, 1234567890123.45678, -1234.56789, 99.99, 1234567890123.45678);\n"
+                            "insert into amounts values (4, -0.00150, 0, 0, -0.0015);\n"
+                            "insert into amounts (id) values (5);\n"
+                            "commit;\n");
+    struct Case {
+        const char* name;
+        const char* n18;  // NUMERIC(18,5): 64-bit storage
+        const char* n9;   // DECIMAL(9,5): 32-bit storage
+        const char* n4;   // NUMERIC(4,2): 16-bit storage
+        const char* dp;   // DOUBLE PRECISION, the same numbers
+        const char* bcd;  // NUMERIC(18,5) under poSQLINT64ToBCD
+    };
+    const Case cases[] = {
+        {"below 0.0001: exponent layout", "1E-5", "1E-5", "0,05", "1E-5", "0,00001"},
+        {"0.0001 and above: fixed layout", "0,0001", "0,00012", "-0,5", "0,0001", "0,0001"},
+        {"more than 15 digits: rounded", "1234567890123,46", "-1234,56789", "99,99", "1234567890123,46",
+         "1234567890123,45678"},
+        {"trailing zeros and zero", "-0,0015", "0", "0", "-0,0015", "-0,0015"},
+        {"missing", "", "", "", "", ""},
+    };
+
+    Components c(database_);
+    c.AdDataBase.Open();
+    TFIBFloatField n18(&c.Form1, "SelectDataSetN18", c.SelectDataSet, "N18");
+    TFIBFloatField n9(&c.Form1, "SelectDataSetN9", c.SelectDataSet, "N9");
+    TFIBFloatField n4(&c.Form1, "SelectDataSetN4", c.SelectDataSet, "N4");
+    TFIBFloatField dp(&c.Form1, "SelectDataSetDP", c.SelectDataSet, "DP");
+    c.SelectDataSet.SetSelectSQL("select n18, n9, n4, dp from amounts order by id");
+    c.SelectDataSet.Open();
+    // The fields a data set makes itself read the same way; under the
+    // option the 64-bit column is a BCD field with its exact text.
+    TpFIBDataSet made(&c.Form1, "made");
+    made.SetDatabase(&c.AdDataBase);
+    made.SetTransaction(&c.AdTransaction);
+    made.SetSelectSQL("select n18, n9 from amounts order by id");
+    made.Open();
+    c.updatedset.poSQLINT64ToBCD = true;
+    c.updatedset.SetSelectSQL("select n18 as bcd from amounts order by id");
+    c.updatedset.Open();
+    for (const Case& k : cases) {
+        ASSERT_FALSE(c.SelectDataSet.Eof()) << k.name;
+        EXPECT_EQ(n18.AsString(), k.n18) << k.name;
+        EXPECT_EQ(n9.AsString(), k.n9) << k.name;
+        EXPECT_EQ(n4.AsString(), k.n4) << k.name;
+        EXPECT_EQ(dp.AsString(), k.dp) << k.name;
+        EXPECT_EQ(made.FieldByName("N18").AsString(), k.n18) << k.name;
+        EXPECT_EQ(made.FieldByName("N9").AsString(), k.n9) << k.name;
+        EXPECT_STREQ(c.updatedset.FieldByName("BCD").KindName(), "BCD");
+        EXPECT_EQ(c.updatedset.FieldByName("BCD").AsString(), k.bcd) << k.name;
+        c.SelectDataSet.Next();
+        c.updatedset.Next();
+        made.Next();
+    }
+    EXPECT_TRUE(c.SelectDataSet.Eof());
+}
+
 TEST_F(DataSet, OpensOnlyASelect) {
     Components c(database_);
     c.AdDataBase.Open();
@@ -238,6 +299,12 @@ TEST_F(DataSet, OpensOnlyASelect) {
               "updatedset: The select text of the data set is no select statement");
     c.AdTransaction.Commit();
     EXPECT_EQ(testdb::Query(database_, "select count(*) as n from kinds").at(0).at("N"), "3");
+
+    // A select for update is a select too.
+    c.updatedset.SetSelectSQL("select id from kinds order by id for update");
+    c.updatedset.Open();
+    c.updatedset.FetchAll();
+    EXPECT_EQ(c.updatedset.RecordCount(), 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // changes, and texts that reach the server byte for byte.
 #include <gtest/gtest.h>
 
+#include <ibase.h>
 
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
@@ -61,6 +62,8 @@ TEST_F(Query, ServerErrorsComeUnderTheStatementsFullNameAndLeaveTheTransactionAc
         FAIL();
     } catch (const EFIBInterBaseError& e) {
         EXPECT_EQ(e.SQLCode(), -104);
+        EXPECT_TRUE(e.Holds(isc_dsql_token_unk_err));
+        EXPECT_FALSE(e.Holds(isc_dsql_relation_err));
         // The SQL message, then each line with its full stop and CR LF.
         EXPECT_EQ(e.Message().rfind("Form1.OperQuery:\r\nInvalid token.Dynamic SQL Error.\r\n", 0), 0u) << e.Message();
         EXPECT_NE(e.Message().find("\r\nToken unknown - line 1, column 1.\r\nselec.\r\n"), std::string::npos)
@@ -90,22 +93,32 @@ TEST_F(Query, ServerErrorsComeUnderTheStatementsFullNameAndLeaveTheTransactionAc
     testdb::Isql(database_, "delete from doomed; commit;");
 }
 
-TEST_F(Query, ANewTextReleasesThePreparedStatementAtOnce) {
+TEST_F(Query, APreparedStatementIsReleasedWhenItsTextChangesOrItsExecutorGoes) {
     Components c(database_);
     c.AdDataBase.Open();
     const std::string id = c.Value("select current_connection from rdb$database");
     // The server's list of the attachment's statements, read by another one.
-    const auto held = [&] {
+    const auto held = [&](const std::string& start) {
         return *testdb::Query(database_, "select count(*) as n from mon$statements where mon$attachment_id = " + id +
-                                             " and mon$sql_text starting with 'select 12345'")
+                                             " and mon$sql_text starting with '" + start + "'")
                     .at(0)
                     .at("N");
     };
     c.Exec("select 12345 from rdb$database");
-    EXPECT_EQ(held(), "1");
+    EXPECT_EQ(held("select 12345"), "1");
     c.OperQuery.SetSQLText("select 12345 from rdb$database");  // even the same text
     EXPECT_FALSE(c.OperQuery.Prepared());
-    EXPECT_EQ(held(), "0");
+    EXPECT_EQ(held("select 12345"), "0");
+
+    {
+        TpFIBQuery passing(&c.Form1, "Passing");
+        passing.SetDatabase(&c.AdDataBase);
+        passing.SetTransaction(&c.AdTransaction);
+        passing.SetSQLText("select 23456 from rdb$database");
+        passing.ExecQuery();
+        EXPECT_EQ(held("select 23456"), "1");
+    }
+    EXPECT_EQ(held("select 23456"), "0");
 }
 
 TEST_F(Query, TheTextReachesTheServerByteForByte) {

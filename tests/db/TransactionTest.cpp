@@ -3,6 +3,8 @@
 // connection's uncommitted change.
 #include <gtest/gtest.h>
 
+#include <ibase.h>
+
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
 
@@ -139,7 +141,7 @@ TEST_F(Transaction, AChangeConflictingWithAnotherConnectionsUncommittedChangeFai
         FAIL() << "no conflict";
     } catch (const EFIBInterBaseError& e) {
         EXPECT_EQ(e.Message().rfind("Form1.OperQuery:\r\n", 0), 0u);
-        EXPECT_NE(e.Message().find("update conflicts with concurrent update"), std::string::npos) << e.Message();
+        EXPECT_TRUE(e.Holds(isc_update_conflict)) << e.Message();
         EXPECT_EQ(e.SQLCode(), -913);
     }
     // The failed statement leaves the transaction active, its work pending.
