@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -208,6 +209,16 @@ void ExpectEndedBy(const std::optional<int>& status, int signal) {
     EXPECT_EQ(WTERMSIG(*status), signal) << strsignal(WTERMSIG(*status));
 }
 
+// How an operator stops a program: by kill, or by Ctrl+C in its terminal.
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+constexpr SignalCase kStopSignals[] = {
+    {"kill", SIGTERM},
+    {"Ctrl+C in the terminal", SIGINT},
+};
+
 }  // namespace
 
 class SignalTest : public ::testing::Test {
@@ -286,15 +297,9 @@ protected:
 
 TEST_F(SignalTest, EachSignalEndsTheIdleProgramAfterARun) {
     SeedConfirmations(2);
-    const struct {
-        const char* name;
-        int signal;
-    } cases[] = {
-        {"kill", SIGTERM},
-        {"Ctrl+C in the terminal", SIGINT},
-        {"the session's log-out", SIGHUP},
-    };
-    for (const auto& c : cases) {
+    std::vector<SignalCase> cases(std::begin(kStopSignals), std::end(kStopSignals));
+    cases.push_back({"the session's log-out", SIGHUP});
+    for (const SignalCase& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramProcess program(dir_);
         ASSERT_NO_FATAL_FAILURE(program.WaitIdle(30s));
@@ -320,14 +325,7 @@ TEST_F(SignalTest, EachSignalEndsTheProgramWhileItsConnectWaits) {
     ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
     const std::string host = "localhost/" + std::to_string(ntohs(address.sin_port));
 
-    const struct {
-        const char* name;
-        int signal;
-    } cases[] = {
-        {"kill", SIGTERM},
-        {"Ctrl+C in the terminal", SIGINT},
-    };
-    for (const auto& c : cases) {
+    for (const SignalCase& c : kStopSignals) {
         SCOPED_TRACE(c.name);
         ProgramProcess program(dir_, host);
         // The connection comes in: the attach is under way and waits.
@@ -369,14 +367,7 @@ TEST_F(SignalTest, ASignalMidRunLeavesNoHalfSaleAndTheNextRunSellsTheRestOnce) {
         logged = lines.size();
     };
 
-    const struct {
-        const char* name;
-        int signal;
-    } cases[] = {
-        {"kill", SIGTERM},
-        {"Ctrl+C in the terminal", SIGINT},
-    };
-    for (const auto& c : cases) {
+    for (const SignalCase& c : kStopSignals) {
         SCOPED_TRACE(c.name);
         ProgramProcess program(dir_);
         const auto until = std::chrono::steady_clock::now() + 30s;
