@@ -10,6 +10,7 @@
 #include "platform/fib/AliasStore.h"
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
@@ -130,13 +131,8 @@ TEST_F(AliasSettings, ADialectBelowOneOrNotAWholeNumberIsRefused) {
         store_.keys[kKey] = {{"SQL_DIALECT", value}};
         TpFIBDatabase database(nullptr, "AdDataBase");
         Describe(database);
-        try {
-            database.SetAliasName("ostrel");
-            FAIL() << message;
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), message);
-            EXPECT_STREQ(e.ClassName(), message == "SQL Dialect invalid" ? "EFIBClientError" : "EConvertError");
-        }
+        const std::string className = message == "SQL Dialect invalid" ? "EFIBClientError" : "EConvertError";
+        EXPECT_EQ(testerror::ClassAndMessageOf([&] { database.SetAliasName("ostrel"); }), className + ": " + message);
         EXPECT_EQ(database.SQLDialect(), 3);
     }
 }
@@ -185,12 +181,9 @@ TEST_F(AliasSettings, ARoleReadFromTheStoreReachesTheServerAndAnEmptyUserNameSen
     store_.keys[kKey] = {{"user_name", std::string()}};
     Components c(database_);
     c.AdDataBase.SetAliasName("ostrel");
-    try {
-        c.AdDataBase.Open();
-        FAIL() << "connected without a user name";
-    } catch (const EFIBInterBaseError& e) {
-        EXPECT_TRUE(e.Holds(isc_login)) << e.Message();
-    }
+    const auto e = testerror::ErrorOf<EFIBInterBaseError>([&] { c.AdDataBase.Open(); });
+    ASSERT_TRUE(e) << "connected without a user name";
+    EXPECT_TRUE(e->Holds(isc_login)) << e->Message();
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include "platform/fib/FIBErrors.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
 using fibtest::Components;
-using fibtest::MessageOf;
+using testerror::MessageOf;
 
 class DataSet : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
@@ -117,12 +118,8 @@ TEST_F(FieldCheck, AFieldWithoutAColumnIsNotFoundAndTheFirstFailingFieldIsNamed)
     TFIBDateField wrong(&c.Form1, "SelectDataSetTS", c.SelectDataSet, "TS");
     TFIBIntegerField missing(&c.Form1, "SelectDataSetNONE", c.SelectDataSet, "NONE");
     c.SelectDataSet.SetSelectSQL("select * from kinds");
-    try {
-        c.SelectDataSet.Open();
-        FAIL();
-    } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), "SelectDataSet: Type mismatch for field 'TS', expecting: Date actual: DateTime");
-    }
+    EXPECT_EQ(testerror::MessageOf<EDatabaseError>([&] { c.SelectDataSet.Open(); }),
+              "SelectDataSet: Type mismatch for field 'TS', expecting: Date actual: DateTime");
     EXPECT_FALSE(c.SelectDataSet.Active());
     EXPECT_EQ(good.ColumnIndex, -1);
     EXPECT_TRUE(c.AdTransaction.Active());  // a failed open ends nothing

@@ -7,11 +7,13 @@
 
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
 using fibtest::Components;
-using fibtest::MessageOf;
+using testerror::ErrorOf;
+using testerror::MessageOf;
 
 class Query : public ::testing::Test {
 protected:
@@ -57,18 +59,15 @@ TEST_F(Query, ServerErrorsComeUnderTheStatementsFullNameAndLeaveTheTransactionAc
     c.Exec("insert into doomed values (5)");
 
     c.OperQuery.SetSQLText("selec 1 from rdb$database");
-    try {
-        c.OperQuery.ExecQuery();
-        FAIL();
-    } catch (const EFIBInterBaseError& e) {
-        EXPECT_EQ(e.SQLCode(), -104);
-        EXPECT_TRUE(e.Holds(isc_dsql_token_unk_err));
-        EXPECT_FALSE(e.Holds(isc_dsql_relation_err));
-        // The SQL message, then each line with its full stop and CR LF.
-        EXPECT_EQ(e.Message().rfind("Form1.OperQuery:\r\nInvalid token.Dynamic SQL Error.\r\n", 0), 0u) << e.Message();
-        EXPECT_NE(e.Message().find("\r\nToken unknown - line 1, column 1.\r\nselec.\r\n"), std::string::npos)
-            << e.Message();
-    }
+    const auto e = ErrorOf<EFIBInterBaseError>([&] { c.OperQuery.ExecQuery(); });
+    ASSERT_TRUE(e) << "executed";
+    EXPECT_EQ(e->SQLCode(), -104);
+    EXPECT_TRUE(e->Holds(isc_dsql_token_unk_err));
+    EXPECT_FALSE(e->Holds(isc_dsql_relation_err));
+    // The SQL message, then each line with its full stop and CR LF.
+    EXPECT_EQ(e->Message().rfind("Form1.OperQuery:\r\nInvalid token.Dynamic SQL Error.\r\n", 0), 0u) << e->Message();
+    EXPECT_NE(e->Message().find("\r\nToken unknown - line 1, column 1.\r\nselec.\r\n"), std::string::npos)
+        << e->Message();
     EXPECT_FALSE(c.OperQuery.Prepared());
 
     // The data set's own statements have names of their own.

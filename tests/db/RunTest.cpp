@@ -24,6 +24,7 @@
 #include "platform/vcl/Forms.h"
 #include "resources/TFORM1.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/TestDatabase.h"
 #include "transfer/Unit1.h"
 
@@ -353,12 +354,8 @@ TEST_F(RunTest, AFailingRowLeavesNothingAndTheNextRunTransfersTheRest) {
         OtherConnection other;
         other.Exec("update condition set real_cost_pr = real_cost_pr where id = 2");
 
-        try {
-            form_->PprToPr();
-            FAIL() << "the run went through a locked row";
-        } catch (const EFIBInterBaseError& e) {
-            EXPECT_EQ(e.Message().rfind("Form1.OperQuery:\r\n", 0), 0u) << e.Message();
-        }
+        const std::string message = testerror::MessageOf<EFIBInterBaseError>([&] { form_->PprToPr(); });
+        EXPECT_EQ(message.rfind("Form1.OperQuery:\r\n", 0), 0u) << message;
         EXPECT_EQ(SoldConditions(), std::vector<std::string>{"1"});
         EXPECT_EQ(Rows("select id from bill_cond where id_bill = 18").size(), 0u);
         EXPECT_EQ(*Rows("select saled from condition where id = 2")[0]["SALED"], "0");
@@ -387,14 +384,8 @@ TEST_F(RunTest, AConfirmationWithoutAnIdentifierStopsTheRunBeforeAnyOfItIsWritte
     // Every run stops at it again, and sells nothing of it a second time.
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        try {
-            form_->PprToPr();
-            FAIL() << "the run went through a confirmation without an ID";
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.ClassName(), "Exception");
-            EXPECT_EQ(e.Message(),
-                      "The confirmation of billboard 18 has no ID: the run stopped before transferring it");
-        }
+        EXPECT_EQ(testerror::ClassAndMessageOf([&] { form_->PprToPr(); }),
+                  "Exception: The confirmation of billboard 18 has no ID: the run stopped before transferring it");
         EXPECT_EQ(SoldConditions(), std::vector<std::string>{"1"});
         EXPECT_TRUE(Rows("select id from attachments where id_bill = 18").empty());
         EXPECT_EQ(Rows("select * from condition where id is null"), untouched);
@@ -464,25 +455,17 @@ TEST_F(RunTest, ALogThatCannotBeOpenedStopsTheRunBeforeTheDatabase) {
     SeedConfirmation(1, 17, "01.03.2005", "31.03.2005");
 
     fs::remove(dir_ / "tmp.txt");
-    try {
-        form_->PprToPr();
-        FAIL();
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode(), 2);
-        EXPECT_EQ(e.Message(), "File not found");
-    }
+    const auto notFound = testerror::ErrorOf<EInOutError>([&] { form_->PprToPr(); });
+    ASSERT_TRUE(notFound) << "the run went on without its log";
+    EXPECT_EQ(notFound->ErrorCode(), 2);
+    EXPECT_EQ(notFound->Message(), "File not found");
     EXPECT_FALSE(form_->AdDataBase.Connected());
 
     std::ofstream(dir_ / "tmp.txt", std::ios::binary).close();
     {
         TTextFile holder;  // another writer holds the log
         holder.Append("tmp.txt");
-        try {
-            form_->PprToPr();
-            FAIL();
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(e.Message(), "I/O error 32");
-        }
+        EXPECT_EQ(testerror::MessageOf<EInOutError>([&] { form_->PprToPr(); }), "I/O error 32");
         EXPECT_FALSE(form_->AdDataBase.Connected());
     }
     EXPECT_TRUE(SoldConditions().empty());

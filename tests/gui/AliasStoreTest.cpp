@@ -16,6 +16,7 @@
 #include "platform/fib/FIBErrors.h"
 #include "platform/fib/TpFIBDatabase.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -105,12 +106,7 @@ TEST_F(AliasStore, WhatIsReadAtStartUp) {
 TEST_F(AliasStore, ADialectBelowOneStopsTheStart) {
     Store({{QString::fromStdString(kKey) + "/SQL_DIALECT", "0"}});
     TpFIBDatabase db;
-    try {
-        Configure(db, "here:ostrel");
-        FAIL() << "no error";
-    } catch (const EFIBClientError& e) {
-        EXPECT_EQ(e.Message(), "SQL Dialect invalid");
-    }
+    EXPECT_EQ(testerror::MessageOf<EFIBClientError>([&] { Configure(db, "here:ostrel"); }), "SQL Dialect invalid");
     Store({{QString::fromStdString(kKey) + "/SQL_DIALECT", "three"}});
     TpFIBDatabase other;
     EXPECT_THROW(Configure(other, "here:ostrel"), EConvertError);

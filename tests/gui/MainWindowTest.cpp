@@ -22,6 +22,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "resources/TFORM1.h"
 #include "tests/gui/GuiTest.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/TestDatabase.h"
 #include "transfer/Statements.h"
 
@@ -237,12 +238,8 @@ TEST_F(MainWindow, ThePasswordLineComesFromTheSettingItIsHanded) {
         }
         // Every connect stops there, before anything goes to the server.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                form.AdDataBase.Open();
-                ADD_FAILURE() << "connected";
-            } catch (const EFIBClientError& e) {
-                EXPECT_EQ(e.Message(), "what the installer hears");
-            }
+            EXPECT_EQ(testerror::MessageOf<EFIBClientError>([&] { form.AdDataBase.Open(); }),
+                      "what the installer hears");
             EXPECT_FALSE(form.AdDataBase.Connected());
         }
     }
@@ -267,12 +264,7 @@ TEST_F(MainWindow, TheAliasSettingsReadAtCreation) {
 
 TEST_F(MainWindow, ADialectBelowOneStopsTheCreation) {
     StoreSetting(kAlias + "SQL_DIALECT", "0");
-    try {
-        Create();
-        FAIL() << "created";
-    } catch (const EFIBClientError& e) {
-        EXPECT_EQ(e.Message(), "SQL Dialect invalid");
-    }
+    EXPECT_EQ(testerror::MessageOf<EFIBClientError>([&] { Create(); }), "SQL Dialect invalid");
     EXPECT_EQ(Application->MainForm(), nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/fib/ParamBlocks.h"
 #include "platform/fib/ScaledDecimal.h"
 #include "platform/fib/StatusVector.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
@@ -64,13 +65,9 @@ TEST(DatabaseParamBlock, LinesAreTrimmedInTheListAndReadByTheirNames) {
 TEST(DatabaseParamBlock, AValueBeyond255BytesIsRefusedWithoutShowingIt) {
     const std::string secret(256, 'x');
     std::vector<std::string> lines = {"password=" + secret};
-    try {
-        DatabaseParamBlock(lines);
-        FAIL() << "no error";
-    } catch (const EFIBClientError& e) {
-        EXPECT_NE(e.Message().find("password"), std::string::npos);
-        EXPECT_EQ(e.Message().find("xxxx"), std::string::npos);
-    }
+    const std::string message = testerror::MessageOf<EFIBClientError>([&] { DatabaseParamBlock(lines); });
+    EXPECT_NE(message.find("password"), std::string::npos) << message;
+    EXPECT_EQ(message.find("xxxx"), std::string::npos);
     lines = {"password=" + std::string(255, 'y')};
     EXPECT_EQ(DatabaseParamBlock(lines).size(), 1u + 2u + 255u);
 }
