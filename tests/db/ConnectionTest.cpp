@@ -86,13 +86,20 @@ TEST_F(Connection, ClientChecksComeBeforeAnyServerCall) {
         Components c("");
         EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdDataBase.Open(); }), "Database name is missing.");
     }
-    for (const std::string name : {"nosuch.so", "/nowhere/libfbclient.so.2", "libc.so.6"}) {
+    const struct {
+        const char* name;
+        std::string library;
+    } libraries[] = {
+        {"a library that is not there", "nosuch.so"},
+        {"a path that is not there", "/nowhere/libfbclient.so.2"},
+        {"a library that loads, but lacks the client functions", "libc.so.6"},
+    };
+    for (const auto& k : libraries) {
         Components c(database_);
-        c.AdDataBase.LibraryName = name;
-        // libc loads, but lacks the client functions.
-        EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdDataBase.Open(); }), "Can't load library " + name + " ")
-            << name;
-        EXPECT_FALSE(c.AdDataBase.Connected());
+        c.AdDataBase.LibraryName = k.library;
+        EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdDataBase.Open(); }), "Can't load library " + k.library + " ")
+            << k.name;
+        EXPECT_FALSE(c.AdDataBase.Connected()) << k.name;
     }
 }
 
@@ -100,8 +107,8 @@ TEST_F(Connection, ANameLongerThanTheAttachCarriesIsRefusedBeforeTheAttach) {
     const std::string server = testdb::Host() + ":";
     const auto named = [&](std::size_t size) { return server + std::string(size - server.size(), 'x'); };
     struct Case {
-        const char* what;
-        std::string name;
+        const char* name;
+        std::string databaseName;
     };
     const Case refused[] = {
         {"one byte past a short", named(32768)},
@@ -109,11 +116,11 @@ TEST_F(Connection, ANameLongerThanTheAttachCarriesIsRefusedBeforeTheAttach) {
         {"a length that wraps to 1, the name's first letter", "h" + std::string(65536, 'x')},
     };
     for (const Case& k : refused) {
-        Components c(k.name);
+        Components c(k.databaseName);
         EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdDataBase.Open(); }),
                   "Form1.AdDataBase: The database name is longer than 32767 bytes")
-            << k.what;
-        EXPECT_FALSE(c.AdDataBase.Connected()) << k.what;
+            << k.name;
+        EXPECT_FALSE(c.AdDataBase.Connected()) << k.name;
     }
 
     // The longest name that the attach carries reaches the server whole,
@@ -210,10 +217,16 @@ TEST_F(Connection, ADisconnectAfterTheServerDroppedTheAttachmentRaisesNothing) {
 
 TEST_F(Connection, DisconnectEndsTheTransactionWithItsTimeoutActionAndReleasesStatements) {
     struct Case {
+        const char* name;
         TTransactionAction action;
         std::size_t rowsKept;
     };
-    const Case cases[] = {{TARollback, 0}, {TACommit, 1}, {TACommitRetaining, 1}, {TARollbackRetaining, 0}};
+    const Case cases[] = {
+        {"rollback: the insert is gone", TARollback, 0},
+        {"commit: the insert stays", TACommit, 1},
+        {"commit retaining: the insert stays", TACommitRetaining, 1},
+        {"rollback retaining: the insert is gone", TARollbackRetaining, 0},
+    };
     int id = 100;
     for (const Case& k : cases) {
         Components c(database_);
@@ -229,7 +242,7 @@ TEST_F(Connection, DisconnectEndsTheTransactionWithItsTimeoutActionAndReleasesSt
         EXPECT_FALSE(c.SelectDataSet.SelectQuery.Prepared());
         EXPECT_EQ(testdb::Query(database_, "select id from clients where id = " + std::to_string(id)).size(),
                   k.rowsKept)
-            << k.action;
+            << k.name;
     }
 }
 

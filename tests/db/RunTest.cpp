@@ -202,24 +202,25 @@ TEST_F(RunTest, AMonthWithoutConfirmationsWritesNothing) {
 TEST_F(RunTest, SelectsOnlyPeriodsInsideTheMonth) {
     SeedPeople();
     const struct {
+        const char* name;
         TDate today;
         const char* from;
         const char* to;
         bool selected;
     } cases[] = {
-        {{2005, 3, 15}, "28.02.2005", "31.03.2005", false},  // starts a day early
-        {{2005, 3, 15}, "01.03.2005", "01.04.2005", false},  // ends a day late
-        {{2005, 3, 15}, "17.03.2005", "17.03.2005", true},   // one day
-        {{2005, 3, 15}, "20.03.2005", "10.03.2005", true},   // reversed, inside
-        {{2005, 3, 15}, "31.03.2005", "31.03.2005", true},   // the last day
-        {{2005, 3, 15}, "01.02.2005", "28.02.2005", false},  // a past month
-        {{2024, 2, 29}, "01.02.2024", "29.02.2024", true},   // leap February
-        {{2023, 2, 1}, "01.02.2023", "28.02.2023", true},    // common February
-        {{2023, 2, 1}, "01.02.2023", "01.03.2023", false},
+        {"starts a day early", {2005, 3, 15}, "28.02.2005", "31.03.2005", false},
+        {"ends a day late", {2005, 3, 15}, "01.03.2005", "01.04.2005", false},
+        {"one day", {2005, 3, 15}, "17.03.2005", "17.03.2005", true},
+        {"reversed, inside", {2005, 3, 15}, "20.03.2005", "10.03.2005", true},
+        {"the last day", {2005, 3, 15}, "31.03.2005", "31.03.2005", true},
+        {"a past month", {2005, 3, 15}, "01.02.2005", "28.02.2005", false},
+        {"leap February", {2024, 2, 29}, "01.02.2024", "29.02.2024", true},
+        {"common February", {2023, 2, 1}, "01.02.2023", "28.02.2023", true},
+        {"common February, ending a day late", {2023, 2, 1}, "01.02.2023", "01.03.2023", false},
     };
     int id = 100;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " - " + c.to);
+        SCOPED_TRACE(std::string(c.name) + ": " + c.from + " - " + c.to);
         testdb::Isql(db_, "delete from attachments; delete from condition; delete from bill_cond; commit;");
         SetToday(c.today);
         SeedConfirmation(++id, 17, c.from, c.to);

@@ -53,11 +53,19 @@ TEST_F(Transaction, ChecksNameTheComponentsAndCallNoServer) {
     EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdTransaction.StartTransaction(); }),
               "Form1.AdDataBase: Cannot perform operation -- DB is not open.");
     c.AdDataBase.Open();
-    using Operation = void (TpFIBTransaction::*)();
-    for (Operation op : {&TpFIBTransaction::Commit, &TpFIBTransaction::CommitRetaining,
-                         &TpFIBTransaction::Rollback, &TpFIBTransaction::RollbackRetaining}) {
-        EXPECT_EQ(MessageOf<EFIBClientError>([&] { (c.AdTransaction.*op)(); }),
-                  "Form1.AdTransaction :Transaction is not active.");
+    const struct {
+        const char* name;
+        void (TpFIBTransaction::*end)();
+    } ends[] = {
+        {"Commit", &TpFIBTransaction::Commit},
+        {"CommitRetaining", &TpFIBTransaction::CommitRetaining},
+        {"Rollback", &TpFIBTransaction::Rollback},
+        {"RollbackRetaining", &TpFIBTransaction::RollbackRetaining},
+    };
+    for (const auto& k : ends) {
+        EXPECT_EQ(MessageOf<EFIBClientError>([&] { (c.AdTransaction.*k.end)(); }),
+                  "Form1.AdTransaction :Transaction is not active.")
+            << k.name;
     }
     EXPECT_NO_THROW(c.AdTransaction.SetActive(false));  // the end of an inactive one: nothing
 }

@@ -218,7 +218,7 @@ TEST_F(MainWindow, ThePasswordLineComesFromTheSettingItIsHanded) {
     using State = TInstallationSetting::State;
     const std::vector<std::string> noPassword = {"lc_ctype=WIN1251", "user_name=sysdba"};
     struct Case {
-        const char* what;
+        const char* name;
         TInstallationSetting setting;
         std::vector<std::string> params;
     };
@@ -231,9 +231,9 @@ TEST_F(MainWindow, ThePasswordLineComesFromTheSettingItIsHanded) {
     for (const Case& c : cases) {
         TForm1 form(Application);
         LoadTFORM1(form, c.setting);
-        EXPECT_EQ(form.AdDataBase.DBParams, c.params) << c.what;
+        EXPECT_EQ(form.AdDataBase.DBParams, c.params) << c.name;
         if (c.setting.state != State::NotAText) {
-            EXPECT_FALSE(form.AdDataBase.BeforeConnect) << c.what;
+            EXPECT_FALSE(form.AdDataBase.BeforeConnect) << c.name;
             continue;
         }
         // Every connect stops there, before anything goes to the server.
