@@ -24,9 +24,14 @@ public:
 
     const std::string& FieldName() const noexcept { return fieldName_; }
     TpFIBDataSet& DataSet() const noexcept { return dataSet_; }
-    // The designed size of a text field; the column's length from the open on.
+    // The designed size of a text field; the column's length from the open
+    // on. Nothing here cuts a text to it.
     int Size = 0;
+    // Set by the window description on the amounts, read by nothing here:
+    // no field is shown, and the statements take an amount's own text.
     std::string DisplayFormat;
+    // Set by the window description on the names, read by nothing here: the
+    // fields are only read, so no empty text is ever written through them.
     bool EmptyStrToNull = true;
 
     // The kind, checked against the column's at open.

@@ -30,6 +30,9 @@ public:
     bool poTrimCharFields = true;
     bool poSQLINT64ToBCD = false;
     bool poStartTransaction = true;
+    // The window description sets these two; nothing here acts on them:
+    // Open, and a field's reading of a missing value (IsNull), are the same
+    // whatever they say.
     bool dcForceOpen = false;
     bool oNoForceIsNull = false;
 

@@ -45,10 +45,18 @@ public:
     // the connection.
     std::function<void(TComponent* sender)> BeforeConnect;
 
+    // Read by nothing here: no login prompt is ever shown, the user name
+    // and the password come from DBParams.
     bool UseLoginPrompt = false;
+    // The window description sets these three; nothing here acts on them,
+    // which is what their values ask for: a connection stays until it is
+    // closed (no idle timeout), a lost one is not waited for (the next run
+    // connects anew), and no clock is synchronised.
     int Timeout = 0;
     int WaitForRestoreConnect = 0;
     bool SynchronizeTime = false;
+    // Set by the window description, read by nothing here: each data set
+    // and statement is bound to its transaction itself.
     TpFIBTransaction* DefaultTransaction = nullptr;
 
     bool Connected() const noexcept;

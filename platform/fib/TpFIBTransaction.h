@@ -29,6 +29,9 @@ public:
     TTPBMode TPBMode = tpbReadCommitted;
     std::vector<std::string> TRParams;  // set anew at every start
     TTransactionAction TimeoutAction = TARollback;
+    // Read by nothing here: a transaction ends when it is asked to, or with
+    // TimeoutAction when its connection or the component goes, never after
+    // an idle time.
     int Timeout = 0;
 
     bool Active() const noexcept;

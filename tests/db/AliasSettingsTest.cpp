@@ -10,6 +10,7 @@
 #include "platform/fib/AliasStore.h"
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(AliasSettings, AMissingKeyOrNoStoreLeavesTheDescriptionsSettings) {
 
 TEST_F(AliasSettings, ValuesFoundReplaceTheSettingsInPlace) {
     struct Case {
-        const char* what;
+        const char* name;
         TAliasStore::Values values;
         std::string dbName;
         std::vector<std::string> params;
@@ -105,9 +106,9 @@ TEST_F(AliasSettings, ValuesFoundReplaceTheSettingsInPlace) {
         TpFIBDatabase database(nullptr, "AdDataBase");
         Describe(database);
         database.SetAliasName("ostrel");
-        EXPECT_EQ(database.DBName(), k.dbName) << k.what;
-        EXPECT_EQ(database.DBParams, k.params) << k.what;
-        EXPECT_EQ(database.SQLDialect(), k.dialect) << k.what;
+        EXPECT_EQ(database.DBName(), k.dbName) << k.name;
+        EXPECT_EQ(database.DBParams, k.params) << k.name;
+        EXPECT_EQ(database.SQLDialect(), k.dialect) << k.name;
     }
 
     // A line with the "isc_dpb_" prefix, in any case, is the one rewritten.
@@ -119,25 +120,26 @@ TEST_F(AliasSettings, ValuesFoundReplaceTheSettingsInPlace) {
 }
 
 TEST_F(AliasSettings, ADialectBelowOneOrNotAWholeNumberIsRefused) {
-    const std::pair<TAliasStore::Value, std::string> cases[] = {
-        {std::int64_t{0}, "SQL Dialect invalid"},
-        {std::string("-2"), "SQL Dialect invalid"},
-        {std::string("three"), "'three' is not a valid integer value"},
-        {std::string("3 "), "'3 ' is not a valid integer value"},
-        {std::string(""), "'' is not a valid integer value"},
+    struct Case {
+        const char* name;
+        TAliasStore::Value value;
+        std::string message;
     };
-    for (const auto& [value, message] : cases) {
-        store_.keys[kKey] = {{"SQL_DIALECT", value}};
+    const Case cases[] = {
+        {"zero as a number", std::int64_t{0}, "SQL Dialect invalid"},
+        {"a negative as text", std::string("-2"), "SQL Dialect invalid"},
+        {"a word", std::string("three"), "'three' is not a valid integer value"},
+        {"a trailing blank", std::string("3 "), "'3 ' is not a valid integer value"},
+        {"an empty text", std::string(""), "'' is not a valid integer value"},
+    };
+    for (const Case& k : cases) {
+        store_.keys[kKey] = {{"SQL_DIALECT", k.value}};
         TpFIBDatabase database(nullptr, "AdDataBase");
         Describe(database);
-        try {
-            database.SetAliasName("ostrel");
-            FAIL() << message;
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), message);
-            EXPECT_STREQ(e.ClassName(), message == "SQL Dialect invalid" ? "EFIBClientError" : "EConvertError");
-        }
-        EXPECT_EQ(database.SQLDialect(), 3);
+        const std::string className = k.message == "SQL Dialect invalid" ? "EFIBClientError" : "EConvertError";
+        EXPECT_EQ(testerror::ClassAndMessageOf([&] { database.SetAliasName("ostrel"); }), className + ": " + k.message)
+            << k.name;
+        EXPECT_EQ(database.SQLDialect(), 3) << k.name;
     }
 }
 
@@ -185,12 +187,9 @@ TEST_F(AliasSettings, ARoleReadFromTheStoreReachesTheServerAndAnEmptyUserNameSen
     store_.keys[kKey] = {{"user_name", std::string()}};
     Components c(database_);
     c.AdDataBase.SetAliasName("ostrel");
-    try {
-        c.AdDataBase.Open();
-        FAIL() << "connected without a user name";
-    } catch (const EFIBInterBaseError& e) {
-        EXPECT_TRUE(e.Holds(isc_login)) << e.Message();
-    }
+    const auto e = testerror::ErrorOf<EFIBInterBaseError>([&] { c.AdDataBase.Open(); });
+    ASSERT_TRUE(e) << "connected without a user name";
+    EXPECT_TRUE(e->Holds(isc_login)) << e->Message();
 }
 
 }  // namespace

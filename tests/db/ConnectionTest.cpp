@@ -11,10 +11,13 @@
 
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
 using fibtest::Components;
+using testerror::ErrorOf;
+using testerror::MessageOf;
 
 class Connection : public ::testing::Test {
 protected:
@@ -54,55 +57,49 @@ TEST_F(Connection, ConnectsAndDisconnects) {
 TEST_F(Connection, AWrongPasswordIsAServerErrorUnderTheConnectionsNameWithoutThePassword) {
     Components c(database_);
     c.AdDataBase.DBParams = {"lc_ctype=WIN1251", "user_name=sysdba", "password=Wr0ngSecret"};
-    try {
-        c.AdDataBase.Open();
-        FAIL() << "connected";
-    } catch (const EFIBInterBaseError& e) {
-        ExpectServerErrorShape(e.Message(), "Form1.AdDataBase"); std::printf("%s\n", e.Message().c_str());
-        EXPECT_EQ(e.SQLCode(), -902);
-        EXPECT_TRUE(e.Holds(isc_login)) << e.Message();
-        EXPECT_EQ(e.Message().find("Wr0ngSecret"), std::string::npos);
-    }
+    const auto e = ErrorOf<EFIBInterBaseError>([&] { c.AdDataBase.Open(); });
+    ASSERT_TRUE(e) << "connected";
+    ExpectServerErrorShape(e->Message(), "Form1.AdDataBase");
+    std::printf("%s\n", e->Message().c_str());
+    EXPECT_EQ(e->SQLCode(), -902);
+    EXPECT_TRUE(e->Holds(isc_login)) << e->Message();
+    EXPECT_EQ(e->Message().find("Wr0ngSecret"), std::string::npos);
     EXPECT_FALSE(c.AdDataBase.Connected());
 }
 
 TEST_F(Connection, AnUnknownHostIsAServerErrorNamingTheNetworkRequest) {
     Components c("nosuchhost.invalid:/nowhere/x.fdb");
-    try {
-        c.AdDataBase.Open();
-        FAIL() << "connected";
-    } catch (const EFIBInterBaseError& e) {
-        ExpectServerErrorShape(e.Message(), "Form1.AdDataBase"); std::printf("%s\n", e.Message().c_str());
-        EXPECT_NE(e.Message().find("Unable to complete network request to host \"nosuchhost.invalid\"."),
-                  std::string::npos)
-            << e.Message();
-        EXPECT_TRUE(e.Holds(isc_network_error)) << e.Message();
-        EXPECT_EQ(e.SQLCode(), -902);
-    }
+    const auto e = ErrorOf<EFIBInterBaseError>([&] { c.AdDataBase.Open(); });
+    ASSERT_TRUE(e) << "connected";
+    ExpectServerErrorShape(e->Message(), "Form1.AdDataBase");
+    std::printf("%s\n", e->Message().c_str());
+    EXPECT_NE(e->Message().find("Unable to complete network request to host \"nosuchhost.invalid\"."),
+              std::string::npos)
+        << e->Message();
+    EXPECT_TRUE(e->Holds(isc_network_error)) << e->Message();
+    EXPECT_EQ(e->SQLCode(), -902);
     EXPECT_FALSE(c.AdDataBase.Connected());
 }
 
 TEST_F(Connection, ClientChecksComeBeforeAnyServerCall) {
     {
         Components c("");
-        try {
-            c.AdDataBase.Open();
-            FAIL();
-        } catch (const EFIBClientError& e) {
-            EXPECT_EQ(e.Message(), "Database name is missing.");
-        }
+        EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdDataBase.Open(); }), "Database name is missing.");
     }
-    for (const std::string name : {"nosuch.so", "/nowhere/libfbclient.so.2", "libc.so.6"}) {
+    const struct {
+        const char* name;
+        std::string library;
+    } libraries[] = {
+        {"a library that is not there", "nosuch.so"},
+        {"a path that is not there", "/nowhere/libfbclient.so.2"},
+        {"a library that loads, but lacks the client functions", "libc.so.6"},
+    };
+    for (const auto& k : libraries) {
         Components c(database_);
-        c.AdDataBase.LibraryName = name;
-        try {
-            c.AdDataBase.Open();
-            FAIL() << name;
-        } catch (const EFIBClientError& e) {
-            // libc loads, but lacks the client functions.
-            EXPECT_EQ(e.Message(), "Can't load library " + name + " ");
-        }
-        EXPECT_FALSE(c.AdDataBase.Connected());
+        c.AdDataBase.LibraryName = k.library;
+        EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdDataBase.Open(); }), "Can't load library " + k.library + " ")
+            << k.name;
+        EXPECT_FALSE(c.AdDataBase.Connected()) << k.name;
     }
 }
 
@@ -110,8 +107,8 @@ TEST_F(Connection, ANameLongerThanTheAttachCarriesIsRefusedBeforeTheAttach) {
     const std::string server = testdb::Host() + ":";
     const auto named = [&](std::size_t size) { return server + std::string(size - server.size(), 'x'); };
     struct Case {
-        const char* what;
-        std::string name;
+        const char* name;
+        std::string databaseName;
     };
     const Case refused[] = {
         {"one byte past a short", named(32768)},
@@ -119,23 +116,20 @@ TEST_F(Connection, ANameLongerThanTheAttachCarriesIsRefusedBeforeTheAttach) {
         {"a length that wraps to 1, the name's first letter", "h" + std::string(65536, 'x')},
     };
     for (const Case& k : refused) {
-        Components c(k.name);
-        EXPECT_EQ(fibtest::MessageOf<EFIBClientError>([&] { c.AdDataBase.Open(); }),
+        Components c(k.databaseName);
+        EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdDataBase.Open(); }),
                   "Form1.AdDataBase: The database name is longer than 32767 bytes")
-            << k.what;
-        EXPECT_FALSE(c.AdDataBase.Connected()) << k.what;
+            << k.name;
+        EXPECT_FALSE(c.AdDataBase.Connected()) << k.name;
     }
 
     // The longest name that the attach carries reaches the server whole,
     // which tries to open a file of that name.
     Components c(named(32767));
-    try {
-        c.AdDataBase.Open();
-        FAIL() << "connected";
-    } catch (const EFIBInterBaseError& e) {
-        ExpectServerErrorShape(e.Message(), "Form1.AdDataBase");
-        EXPECT_TRUE(e.Holds(isc_io_error)) << e.Message().substr(0, 200);
-    }
+    const auto e = ErrorOf<EFIBInterBaseError>([&] { c.AdDataBase.Open(); });
+    ASSERT_TRUE(e) << "connected";
+    ExpectServerErrorShape(e->Message(), "Form1.AdDataBase");
+    EXPECT_TRUE(e->Holds(isc_io_error)) << e->Message().substr(0, 200);
     EXPECT_FALSE(c.AdDataBase.Connected());
 }
 
@@ -147,12 +141,8 @@ TEST_F(Connection, TheDatabaseNameChangesOnlyWhileDisconnected) {
     c.AdDataBase.Open();
     c.AdDataBase.SetDBName(database_);  // the same name: nothing
     EXPECT_TRUE(c.AdDataBase.Connected());
-    try {
-        c.AdDataBase.SetDBName(database_ + "x");
-        FAIL();
-    } catch (const EFIBClientError& e) {
-        EXPECT_EQ(e.Message(), "Cannot perform operation -- DB is currently open.");
-    }
+    EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdDataBase.SetDBName(database_ + "x"); }),
+              "Cannot perform operation -- DB is currently open.");
     EXPECT_EQ(c.AdDataBase.DBName(), database_);
     EXPECT_TRUE(c.AdDataBase.Connected());
 }
@@ -160,12 +150,8 @@ TEST_F(Connection, TheDatabaseNameChangesOnlyWhileDisconnected) {
 TEST_F(Connection, SetSQLDialectRefusesDialectsBelowOne) {
     Components c(database_);
     for (int dialect : {0, -1}) {
-        try {
-            c.AdDataBase.SetSQLDialect(dialect);
-            FAIL() << dialect;
-        } catch (const EFIBClientError& e) {
-            EXPECT_EQ(e.Message(), "SQL Dialect invalid");
-        }
+        EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdDataBase.SetSQLDialect(dialect); }), "SQL Dialect invalid")
+            << dialect;
     }
     EXPECT_EQ(c.AdDataBase.SQLDialect(), 3);
     c.AdDataBase.SetSQLDialect(1);
@@ -231,10 +217,16 @@ TEST_F(Connection, ADisconnectAfterTheServerDroppedTheAttachmentRaisesNothing) {
 
 TEST_F(Connection, DisconnectEndsTheTransactionWithItsTimeoutActionAndReleasesStatements) {
     struct Case {
+        const char* name;
         TTransactionAction action;
         std::size_t rowsKept;
     };
-    const Case cases[] = {{TARollback, 0}, {TACommit, 1}, {TACommitRetaining, 1}, {TARollbackRetaining, 0}};
+    const Case cases[] = {
+        {"rollback: the insert is gone", TARollback, 0},
+        {"commit: the insert stays", TACommit, 1},
+        {"commit retaining: the insert stays", TACommitRetaining, 1},
+        {"rollback retaining: the insert is gone", TARollbackRetaining, 0},
+    };
     int id = 100;
     for (const Case& k : cases) {
         Components c(database_);
@@ -250,7 +242,7 @@ TEST_F(Connection, DisconnectEndsTheTransactionWithItsTimeoutActionAndReleasesSt
         EXPECT_FALSE(c.SelectDataSet.SelectQuery.Prepared());
         EXPECT_EQ(testdb::Query(database_, "select id from clients where id = " + std::to_string(id)).size(),
                   k.rowsKept)
-            << k.action;
+            << k.name;
     }
 }
 

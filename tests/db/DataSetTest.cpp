@@ -8,11 +8,12 @@
 #include "platform/fib/FIBErrors.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
 using fibtest::Components;
-using fibtest::MessageOf;
+using testerror::MessageOf;
 
 class DataSet : public ::testing::Test {
 protected:
@@ -87,6 +88,7 @@ TEST_F(DataSet, LooksFieldsUpWithoutRegardToCase) {
     TFIBStringField fio(&c.Form1, "SelectDataSetFIO", c.SelectDataSet, "FIO");
     c.SelectDataSet.SetSelectSQL("select v as fio from kinds where id = 1");
     for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
         if (open) c.SelectDataSet.Open();
         for (const char* name : {"FIO", "fio", "Fio"}) EXPECT_EQ(&c.SelectDataSet.FieldByName(name), &fio) << name;
         EXPECT_EQ(MessageOf<EDatabaseError>([&] { c.SelectDataSet.FieldByName("saler_cost"); }),
@@ -115,23 +117,25 @@ TEST_F(DataSet, PersistentFieldsReadTheirKinds) {
     c.SelectDataSet.FetchAll();
 
     struct Case {
+        const char* name;
         TField* field;
         const char* text;
         double number;
         int integer;
     };
     const Case first[] = {
-        {&id, "1", 1, 1},
-        {&s, "-3", -3, -3},
-        {&d, "29.02.2024", 45351, 45351},  // the day number counts from 30 Dec 1899
-        {&f, "1234,5", 1234.5, 1235},
-        {&n9, "1234567,89", 1234567.89, 1234568},
+        {"an integer", &id, "1", 1, 1},
+        {"a negative small integer", &s, "-3", -3, -3},
+        {"a date: the day number counts from 30 Dec 1899", &d, "29.02.2024", 45351, 45351},
+        {"a double, rounded as an integer", &f, "1234,5", 1234.5, 1235},
+        {"a scaled number, rounded as an integer", &n9, "1234567,89", 1234567.89, 1234568},
     };
     for (const Case& k : first) {
-        EXPECT_FALSE(k.field->IsNull()) << k.field->FieldName();
-        EXPECT_EQ(k.field->AsString(), k.text) << k.field->FieldName();
-        EXPECT_EQ(k.field->AsFloat(), k.number) << k.field->FieldName();
-        EXPECT_EQ(k.field->AsInteger(), k.integer) << k.field->FieldName();
+        SCOPED_TRACE(testing::Message() << k.name << ", field " << k.field->FieldName());
+        EXPECT_FALSE(k.field->IsNull());
+        EXPECT_EQ(k.field->AsString(), k.text);
+        EXPECT_EQ(k.field->AsFloat(), k.number);
+        EXPECT_EQ(k.field->AsInteger(), k.integer);
     }
     c.SelectDataSet.Next();  // every value but the id missing
     for (TField* field : std::initializer_list<TField*>{&s, &d, &f, &n9, &v}) {
@@ -179,33 +183,35 @@ TEST_F(DataSet, FieldsMadeFromTheColumnsReadEveryKindExactly) {
     c.updatedset.Open();
     struct Case {
         const char* name;
+        const char* column;
         const char* kind;
         std::string text;
     };
     const Case cases[] = {
-        {"ID", "Integer", "1"},
-        {"S", "SmallInt", "-3"},
-        {"D", "Date", "29.02.2024"},
-        {"F", "Float", "1234,5"},
-        {"N9", "Float", "1234567,89"},
-        {"N18", "BCD", "-9999999999999999,99"},  // beyond what a double holds
-        {"B", "BCD", "9223372036854775807"},
-        {"TS", "DateTime", "03.05.2024 10:11:12"},
-        {"T", "Time", "13:14:15"},
-        {"MEMO", "Memo", "memo text"},
-        {"BIN", "Blob", std::string("\0\xff\x01", 3)},
-        {"C", "String", "ab"},
-        {"V", "String", "  in ner"},
-        {"FLAG", "Boolean", "True"},
+        {"an integer", "ID", "Integer", "1"},
+        {"a small integer", "S", "SmallInt", "-3"},
+        {"a date", "D", "Date", "29.02.2024"},
+        {"a double precision", "F", "Float", "1234,5"},
+        {"a 32-bit scaled number", "N9", "Float", "1234567,89"},
+        {"a 64-bit scaled number beyond what a double holds", "N18", "BCD", "-9999999999999999,99"},
+        {"a big integer", "B", "BCD", "9223372036854775807"},
+        {"a timestamp", "TS", "DateTime", "03.05.2024 10:11:12"},
+        {"a time", "T", "Time", "13:14:15"},
+        {"a text blob", "MEMO", "Memo", "memo text"},
+        {"a binary blob", "BIN", "Blob", std::string("\0\xff\x01", 3)},
+        {"a fixed text without its blanks", "C", "String", "ab"},
+        {"a varying text: leading blanks stay", "V", "String", "  in ner"},
+        {"a boolean", "FLAG", "Boolean", "True"},
     };
     ASSERT_EQ(c.updatedset.FieldCount(), static_cast<int>(std::size(cases)));
     for (int i = 0; i < c.updatedset.FieldCount(); ++i) {
         const Case& k = cases[i];
+        SCOPED_TRACE(k.name);
         TField& field = c.updatedset.Fields(i);
-        EXPECT_EQ(field.FieldName(), k.name);
-        EXPECT_STREQ(field.KindName(), k.kind) << k.name;
-        EXPECT_EQ(field.AsString(), k.text) << k.name;
-        EXPECT_EQ(field.FullName(), std::string("Form1.updatedset.updatedset") + k.name);
+        EXPECT_EQ(field.FieldName(), k.column);
+        EXPECT_STREQ(field.KindName(), k.kind) << k.column;
+        EXPECT_EQ(field.AsString(), k.text) << k.column;
+        EXPECT_EQ(field.FullName(), std::string("Form1.updatedset.updatedset") + k.column);
     }
     EXPECT_EQ(c.updatedset.FieldByName("c").Size, 10);
     EXPECT_EQ(c.updatedset.FieldByName("n18").AsFloat(), -9999999999999999.99);

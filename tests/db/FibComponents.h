@@ -2,7 +2,6 @@
 // The database components as the main window holds them, owned by a
 // component named "Form1", on a database of the test's own.
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "platform/fib/TpFIBDataSet.h"
@@ -61,17 +60,6 @@ struct Components {
 inline void ForgetEnvironmentCredentials() {
     unsetenv("ISC_USER");
     unsetenv("ISC_PASSWORD");
-}
-
-// The message of the error of that class that `operation` raises.
-template <typename Error>
-std::string MessageOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const Error& e) {
-        return e.Message();
-    }
-    return "(no error)";
 }
 
 }  // namespace fibtest

@@ -8,6 +8,7 @@
 
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ std::string OpenWith(Components& c, const FieldFactory& make, const std::string&
 
 TEST_F(FieldCheck, EachFieldKindAcceptsItsColumnsAndNamesTheOthers) {
     struct Case {
+        const char* name;
         FieldFactory make;
         const char* column;
         const char* error;  // "" when accepted
@@ -65,41 +67,41 @@ TEST_F(FieldCheck, EachFieldKindAcceptsItsColumnsAndNamesTheOthers) {
                " actual: " + actual;
     };
     const Case cases[] = {
-        {Make<TFIBIntegerField>(), "I", ""},
-        {Make<TFIBIntegerField>(), "S", ""},
-        {Make<TFIBSmallIntField>(), "I", ""},
-        {Make<TFIBSmallIntField>(), "S", ""},
-        {Make<TFIBFloatField>(), "DP", ""},
-        {Make<TFIBFloatField>(), "FL", ""},
-        {Make<TFIBFloatField>(), "N4", ""},
-        {Make<TFIBFloatField>(), "N9", ""},
-        {Make<TFIBDateField>(), "D", ""},
-        {Make<TFIBStringField>(), "C", ""},
-        {Make<TFIBStringField>(), "V", ""},
-        {Make<TFIBStringField>(), "U8", ""},
-        {Make<TFIBIntegerField>(), "B", "BCD"},
-        {Make<TFIBFloatField>(), "N18", "BCD"},
-        {Make<TFIBDateField>(), "TS", "DateTime"},
-        {Make<TFIBDateField>(), "T", "Time"},
-        {Make<TFIBStringField>(), "MEMO", "Memo"},
-        {Make<TFIBStringField>(), "BIN", "Blob"},
-        {Make<TFIBStringField>(), "U", "WideString"},
-        {Make<TFIBStringField>(), "UC", "WideString"},
-        {Make<TFIBIntegerField>(), "N9", "Float"},
-        {Make<TFIBSmallIntField>(), "N4", "Float"},
-        {Make<TFIBIntegerField>(), "DP", "Float"},
-        {Make<TFIBFloatField>(), "I", "Integer"},
-        {Make<TFIBFloatField>(), "S", "SmallInt"},
-        {Make<TFIBStringField>(), "I", "Integer"},
-        {Make<TFIBDateField>(), "V", "String"},
-        {Make<TFIBIntegerField>(), "D", "Date"},
+        {"an integer field on an integer", Make<TFIBIntegerField>(), "I", ""},
+        {"an integer field on a small integer", Make<TFIBIntegerField>(), "S", ""},
+        {"a small integer field on an integer", Make<TFIBSmallIntField>(), "I", ""},
+        {"a small integer field on a small integer", Make<TFIBSmallIntField>(), "S", ""},
+        {"a float field on a double precision", Make<TFIBFloatField>(), "DP", ""},
+        {"a float field on a float", Make<TFIBFloatField>(), "FL", ""},
+        {"a float field on a 16-bit scaled number", Make<TFIBFloatField>(), "N4", ""},
+        {"a float field on a 32-bit scaled number", Make<TFIBFloatField>(), "N9", ""},
+        {"a date field on a date", Make<TFIBDateField>(), "D", ""},
+        {"a text field on a fixed text", Make<TFIBStringField>(), "C", ""},
+        {"a text field on a varying text", Make<TFIBStringField>(), "V", ""},
+        {"a text field on a UTF8 text", Make<TFIBStringField>(), "U8", ""},
+        {"an integer field on a big integer", Make<TFIBIntegerField>(), "B", "BCD"},
+        {"a float field on a 64-bit scaled number", Make<TFIBFloatField>(), "N18", "BCD"},
+        {"a date field on a timestamp", Make<TFIBDateField>(), "TS", "DateTime"},
+        {"a date field on a time", Make<TFIBDateField>(), "T", "Time"},
+        {"a text field on a text blob", Make<TFIBStringField>(), "MEMO", "Memo"},
+        {"a text field on a binary blob", Make<TFIBStringField>(), "BIN", "Blob"},
+        {"a text field on a UNICODE_FSS varying text", Make<TFIBStringField>(), "U", "WideString"},
+        {"a text field on a UNICODE_FSS fixed text", Make<TFIBStringField>(), "UC", "WideString"},
+        {"an integer field on a 32-bit scaled number", Make<TFIBIntegerField>(), "N9", "Float"},
+        {"a small integer field on a 16-bit scaled number", Make<TFIBSmallIntField>(), "N4", "Float"},
+        {"an integer field on a double precision", Make<TFIBIntegerField>(), "DP", "Float"},
+        {"a float field on an integer", Make<TFIBFloatField>(), "I", "Integer"},
+        {"a float field on a small integer", Make<TFIBFloatField>(), "S", "SmallInt"},
+        {"a text field on an integer", Make<TFIBStringField>(), "I", "Integer"},
+        {"a date field on a varying text", Make<TFIBDateField>(), "V", "String"},
+        {"an integer field on a date", Make<TFIBIntegerField>(), "D", "Date"},
     };
     Components c(database_);
     c.AdDataBase.Open();
     for (const Case& k : cases) {
         const std::string kind = k.make(&c.Form1, c.SelectDataSet, "X")->KindName();
         const std::string expected = *k.error ? mismatch(k.column, kind.c_str(), k.error) : "";
-        EXPECT_EQ(OpenWith(c, k.make, k.column), expected) << kind << " on " << k.column;
+        EXPECT_EQ(OpenWith(c, k.make, k.column), expected) << k.name << ": " << kind << " on " << k.column;
     }
     // Without poSQLINT64ToBCD a BIGINT is a large integer, a scaled one a number.
     EXPECT_EQ(OpenWith(c, Make<TFIBIntegerField>(), "B", false), mismatch("B", "Integer", "Largeint"));
@@ -117,12 +119,8 @@ TEST_F(FieldCheck, AFieldWithoutAColumnIsNotFoundAndTheFirstFailingFieldIsNamed)
     TFIBDateField wrong(&c.Form1, "SelectDataSetTS", c.SelectDataSet, "TS");
     TFIBIntegerField missing(&c.Form1, "SelectDataSetNONE", c.SelectDataSet, "NONE");
     c.SelectDataSet.SetSelectSQL("select * from kinds");
-    try {
-        c.SelectDataSet.Open();
-        FAIL();
-    } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), "SelectDataSet: Type mismatch for field 'TS', expecting: Date actual: DateTime");
-    }
+    EXPECT_EQ(testerror::MessageOf<EDatabaseError>([&] { c.SelectDataSet.Open(); }),
+              "SelectDataSet: Type mismatch for field 'TS', expecting: Date actual: DateTime");
     EXPECT_FALSE(c.SelectDataSet.Active());
     EXPECT_EQ(good.ColumnIndex, -1);
     EXPECT_TRUE(c.AdTransaction.Active());  // a failed open ends nothing

@@ -7,11 +7,13 @@
 
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
 using fibtest::Components;
-using fibtest::MessageOf;
+using testerror::ErrorOf;
+using testerror::MessageOf;
 
 class Query : public ::testing::Test {
 protected:
@@ -34,10 +36,20 @@ TEST_F(Query, ClientChecksBeforeThePrepare) {
               "Form1.AdTransaction :Transaction is not active.");
     EXPECT_FALSE(c.AdTransaction.Active());
     c.OperQuery.qoStartTransaction = true;
-    for (const std::string& blank : {std::string(), std::string("   "), std::string("\r\n\t "), std::string("\0 \x1f", 3)}) {
-        c.OperQuery.SetSQLText(blank);
+    const struct {
+        const char* name;
+        std::string text;
+    } blanks[] = {
+        {"no text", std::string()},
+        {"blanks", std::string("   ")},
+        {"line breaks and a tab", std::string("\r\n\t ")},
+        {"a NUL and a control character", std::string("\0 \x1f", 3)},
+    };
+    for (const auto& blank : blanks) {
+        c.OperQuery.SetSQLText(blank.text);
         EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.OperQuery.ExecQuery(); }),
-                  "Can't Prepare , because  query is empty");
+                  "Can't Prepare , because  query is empty")
+            << blank.name;
     }
 }
 
@@ -57,30 +69,32 @@ TEST_F(Query, ServerErrorsComeUnderTheStatementsFullNameAndLeaveTheTransactionAc
     c.Exec("insert into doomed values (5)");
 
     c.OperQuery.SetSQLText("selec 1 from rdb$database");
-    try {
-        c.OperQuery.ExecQuery();
-        FAIL();
-    } catch (const EFIBInterBaseError& e) {
-        EXPECT_EQ(e.SQLCode(), -104);
-        EXPECT_TRUE(e.Holds(isc_dsql_token_unk_err));
-        EXPECT_FALSE(e.Holds(isc_dsql_relation_err));
-        // The SQL message, then each line with its full stop and CR LF.
-        EXPECT_EQ(e.Message().rfind("Form1.OperQuery:\r\nInvalid token.Dynamic SQL Error.\r\n", 0), 0u) << e.Message();
-        EXPECT_NE(e.Message().find("\r\nToken unknown - line 1, column 1.\r\nselec.\r\n"), std::string::npos)
-            << e.Message();
-    }
+    const auto e = ErrorOf<EFIBInterBaseError>([&] { c.OperQuery.ExecQuery(); });
+    ASSERT_TRUE(e) << "executed";
+    EXPECT_EQ(e->SQLCode(), -104);
+    EXPECT_TRUE(e->Holds(isc_dsql_token_unk_err));
+    EXPECT_FALSE(e->Holds(isc_dsql_relation_err));
+    // The SQL message, then each line with its full stop and CR LF.
+    EXPECT_EQ(e->Message().rfind("Form1.OperQuery:\r\nInvalid token.Dynamic SQL Error.\r\n", 0), 0u) << e->Message();
+    EXPECT_NE(e->Message().find("\r\nToken unknown - line 1, column 1.\r\nselec.\r\n"), std::string::npos)
+        << e->Message();
     EXPECT_FALSE(c.OperQuery.Prepared());
 
     // The data set's own statements have names of their own.
     struct Case {
-        TpFIBQuery* query;
         const char* name;
+        TpFIBQuery* query;
+        const char* prefix;
     };
-    for (const Case& k : {Case{&c.updatedset.InsertQuery, "Form1.updatedset.InsertQuery:\r\n"},
-                          Case{&c.updatedset.UpdateQuery, "Form1.updatedset.UpdateQuery:\r\n"}}) {
+    const Case statements[] = {
+        {"the insert statement", &c.updatedset.InsertQuery, "Form1.updatedset.InsertQuery:\r\n"},
+        {"the update statement", &c.updatedset.UpdateQuery, "Form1.updatedset.UpdateQuery:\r\n"},
+    };
+    for (const Case& k : statements) {
+        SCOPED_TRACE(k.name);
         k.query->SetSQLText("update nosuchtable set x = 1");
         const std::string message = MessageOf<EFIBInterBaseError>([&] { k.query->ExecQuery(); });
-        EXPECT_EQ(message.rfind(k.name, 0), 0u) << message;
+        EXPECT_EQ(message.rfind(k.prefix, 0), 0u) << message;
         EXPECT_NE(message.find("Table unknown.\r\nNOSUCHTABLE.\r\n"), std::string::npos) << message;
     }
     c.updatedset.SetSelectSQL("select nosuchcolumn from doomed");
@@ -123,15 +137,16 @@ TEST_F(Query, APreparedStatementIsReleasedWhenItsTextChangesOrItsExecutorGoes) {
 
 TEST_F(Query, TheTextReachesTheServerByteForByte) {
     struct Case {
+        const char* name;
         int id;
         std::string literal;
     };
     const Case cases[] = {
-        {1, "a\rb"},                      // a lone CR
-        {2, "a\nb"},                      // a lone LF
-        {3, "a\r\nb"},                    // CR LF
-        {4, std::string("a\0b", 3)},      // a NUL
-        {5, std::string("\r\0\n\xe4\xe0", 5)},  // all of it, with Cyrillic bytes of WIN1251
+        {"a lone CR", 1, "a\rb"},
+        {"a lone LF", 2, "a\nb"},
+        {"CR LF", 3, "a\r\nb"},
+        {"a NUL", 4, std::string("a\0b", 3)},
+        {"all of it, with Cyrillic bytes of WIN1251", 5, std::string("\r\0\n\xe4\xe0", 5)},
     };
     Components c(database_);
     c.AdDataBase.Open();
@@ -139,6 +154,7 @@ TEST_F(Query, TheTextReachesTheServerByteForByte) {
     c.AdTransaction.Commit();
 
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         // isql sees the bytes one by one.
         std::string select = "select octet_length(t) as n";
         for (std::size_t i = 1; i <= k.literal.size(); ++i)

@@ -24,6 +24,7 @@
 #include "platform/vcl/Forms.h"
 #include "resources/TFORM1.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/TestDatabase.h"
 #include "transfer/Unit1.h"
 
@@ -201,24 +202,25 @@ TEST_F(RunTest, AMonthWithoutConfirmationsWritesNothing) {
 TEST_F(RunTest, SelectsOnlyPeriodsInsideTheMonth) {
     SeedPeople();
     const struct {
+        const char* name;
         TDate today;
         const char* from;
         const char* to;
         bool selected;
     } cases[] = {
-        {{2005, 3, 15}, "28.02.2005", "31.03.2005", false},  // starts a day early
-        {{2005, 3, 15}, "01.03.2005", "01.04.2005", false},  // ends a day late
-        {{2005, 3, 15}, "17.03.2005", "17.03.2005", true},   // one day
-        {{2005, 3, 15}, "20.03.2005", "10.03.2005", true},   // reversed, inside
-        {{2005, 3, 15}, "31.03.2005", "31.03.2005", true},   // the last day
-        {{2005, 3, 15}, "01.02.2005", "28.02.2005", false},  // a past month
-        {{2024, 2, 29}, "01.02.2024", "29.02.2024", true},   // leap February
-        {{2023, 2, 1}, "01.02.2023", "28.02.2023", true},    // common February
-        {{2023, 2, 1}, "01.02.2023", "01.03.2023", false},
+        {"starts a day early", {2005, 3, 15}, "28.02.2005", "31.03.2005", false},
+        {"ends a day late", {2005, 3, 15}, "01.03.2005", "01.04.2005", false},
+        {"one day", {2005, 3, 15}, "17.03.2005", "17.03.2005", true},
+        {"reversed, inside", {2005, 3, 15}, "20.03.2005", "10.03.2005", true},
+        {"the last day", {2005, 3, 15}, "31.03.2005", "31.03.2005", true},
+        {"a past month", {2005, 3, 15}, "01.02.2005", "28.02.2005", false},
+        {"leap February", {2024, 2, 29}, "01.02.2024", "29.02.2024", true},
+        {"common February", {2023, 2, 1}, "01.02.2023", "28.02.2023", true},
+        {"common February, ending a day late", {2023, 2, 1}, "01.02.2023", "01.03.2023", false},
     };
     int id = 100;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " - " + c.to);
+        SCOPED_TRACE(std::string(c.name) + ": " + c.from + " - " + c.to);
         testdb::Isql(db_, "delete from attachments; delete from condition; delete from bill_cond; commit;");
         SetToday(c.today);
         SeedConfirmation(++id, 17, c.from, c.to);
@@ -353,12 +355,8 @@ TEST_F(RunTest, AFailingRowLeavesNothingAndTheNextRunTransfersTheRest) {
         OtherConnection other;
         other.Exec("update condition set real_cost_pr = real_cost_pr where id = 2");
 
-        try {
-            form_->PprToPr();
-            FAIL() << "the run went through a locked row";
-        } catch (const EFIBInterBaseError& e) {
-            EXPECT_EQ(e.Message().rfind("Form1.OperQuery:\r\n", 0), 0u) << e.Message();
-        }
+        const std::string message = testerror::MessageOf<EFIBInterBaseError>([&] { form_->PprToPr(); });
+        EXPECT_EQ(message.rfind("Form1.OperQuery:\r\n", 0), 0u) << message;
         EXPECT_EQ(SoldConditions(), std::vector<std::string>{"1"});
         EXPECT_EQ(Rows("select id from bill_cond where id_bill = 18").size(), 0u);
         EXPECT_EQ(*Rows("select saled from condition where id = 2")[0]["SALED"], "0");
@@ -387,14 +385,8 @@ TEST_F(RunTest, AConfirmationWithoutAnIdentifierStopsTheRunBeforeAnyOfItIsWritte
     // Every run stops at it again, and sells nothing of it a second time.
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        try {
-            form_->PprToPr();
-            FAIL() << "the run went through a confirmation without an ID";
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.ClassName(), "Exception");
-            EXPECT_EQ(e.Message(),
-                      "The confirmation of billboard 18 has no ID: the run stopped before transferring it");
-        }
+        EXPECT_EQ(testerror::ClassAndMessageOf([&] { form_->PprToPr(); }),
+                  "Exception: The confirmation of billboard 18 has no ID: the run stopped before transferring it");
         EXPECT_EQ(SoldConditions(), std::vector<std::string>{"1"});
         EXPECT_TRUE(Rows("select id from attachments where id_bill = 18").empty());
         EXPECT_EQ(Rows("select * from condition where id is null"), untouched);
@@ -464,25 +456,17 @@ TEST_F(RunTest, ALogThatCannotBeOpenedStopsTheRunBeforeTheDatabase) {
     SeedConfirmation(1, 17, "01.03.2005", "31.03.2005");
 
     fs::remove(dir_ / "tmp.txt");
-    try {
-        form_->PprToPr();
-        FAIL();
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode(), 2);
-        EXPECT_EQ(e.Message(), "File not found");
-    }
+    const auto notFound = testerror::ErrorOf<EInOutError>([&] { form_->PprToPr(); });
+    ASSERT_TRUE(notFound) << "the run went on without its log";
+    EXPECT_EQ(notFound->ErrorCode(), 2);
+    EXPECT_EQ(notFound->Message(), "File not found");
     EXPECT_FALSE(form_->AdDataBase.Connected());
 
     std::ofstream(dir_ / "tmp.txt", std::ios::binary).close();
     {
         TTextFile holder;  // another writer holds the log
         holder.Append("tmp.txt");
-        try {
-            form_->PprToPr();
-            FAIL();
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(e.Message(), "I/O error 32");
-        }
+        EXPECT_EQ(testerror::MessageOf<EInOutError>([&] { form_->PprToPr(); }), "I/O error 32");
         EXPECT_FALSE(form_->AdDataBase.Connected());
     }
     EXPECT_TRUE(SoldConditions().empty());

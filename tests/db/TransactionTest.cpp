@@ -7,10 +7,13 @@
 
 #include "platform/fib/FIBErrors.h"
 #include "tests/db/FibComponents.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
 using fibtest::Components;
+using testerror::ErrorOf;
+using testerror::MessageOf;
 
 class Transaction : public ::testing::Test {
 protected:
@@ -47,22 +50,22 @@ TEST_F(Transaction, StartSetsTheReadCommittedLinesAndRunsWithThem) {
 
 TEST_F(Transaction, ChecksNameTheComponentsAndCallNoServer) {
     Components c(database_);
-    try {
-        c.AdTransaction.StartTransaction();
-        FAIL();
-    } catch (const EFIBClientError& e) {
-        EXPECT_EQ(e.Message(), "Form1.AdDataBase: Cannot perform operation -- DB is not open.");
-    }
+    EXPECT_EQ(MessageOf<EFIBClientError>([&] { c.AdTransaction.StartTransaction(); }),
+              "Form1.AdDataBase: Cannot perform operation -- DB is not open.");
     c.AdDataBase.Open();
-    using Operation = void (TpFIBTransaction::*)();
-    for (Operation op : {&TpFIBTransaction::Commit, &TpFIBTransaction::CommitRetaining,
-                         &TpFIBTransaction::Rollback, &TpFIBTransaction::RollbackRetaining}) {
-        try {
-            (c.AdTransaction.*op)();
-            FAIL();
-        } catch (const EFIBClientError& e) {
-            EXPECT_EQ(e.Message(), "Form1.AdTransaction :Transaction is not active.");
-        }
+    const struct {
+        const char* name;
+        void (TpFIBTransaction::*end)();
+    } ends[] = {
+        {"Commit", &TpFIBTransaction::Commit},
+        {"CommitRetaining", &TpFIBTransaction::CommitRetaining},
+        {"Rollback", &TpFIBTransaction::Rollback},
+        {"RollbackRetaining", &TpFIBTransaction::RollbackRetaining},
+    };
+    for (const auto& k : ends) {
+        EXPECT_EQ(MessageOf<EFIBClientError>([&] { (c.AdTransaction.*k.end)(); }),
+                  "Form1.AdTransaction :Transaction is not active.")
+            << k.name;
     }
     EXPECT_NO_THROW(c.AdTransaction.SetActive(false));  // the end of an inactive one: nothing
 }
@@ -136,14 +139,11 @@ TEST_F(Transaction, AChangeConflictingWithAnotherConnectionsUncommittedChangeFai
     first.AdDataBase.Open();
     second.AdDataBase.Open();
     first.Exec("update clients set name = 'first' where id = 1");
-    try {
-        second.Exec("update clients set name = 'second' where id = 1");
-        FAIL() << "no conflict";
-    } catch (const EFIBInterBaseError& e) {
-        EXPECT_EQ(e.Message().rfind("Form1.OperQuery:\r\n", 0), 0u);
-        EXPECT_TRUE(e.Holds(isc_update_conflict)) << e.Message();
-        EXPECT_EQ(e.SQLCode(), -913);
-    }
+    const auto e = ErrorOf<EFIBInterBaseError>([&] { second.Exec("update clients set name = 'second' where id = 1"); });
+    ASSERT_TRUE(e) << "no conflict";
+    EXPECT_EQ(e->Message().rfind("Form1.OperQuery:\r\n", 0), 0u);
+    EXPECT_TRUE(e->Holds(isc_update_conflict)) << e->Message();
+    EXPECT_EQ(e->SQLCode(), -913);
     // The failed statement leaves the transaction active, its work pending.
     EXPECT_TRUE(second.AdTransaction.Active());
     first.AdTransaction.SetActive(false);

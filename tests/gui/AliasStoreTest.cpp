@@ -16,6 +16,7 @@
 #include "platform/fib/FIBErrors.h"
 #include "platform/fib/TpFIBDatabase.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -67,7 +68,7 @@ using Lines = std::vector<std::string>;
 TEST_F(AliasStore, WhatIsReadAtStartUp) {
     const std::string password = "password=" + testdb::Password();
     struct Case {
-        const char* what;
+        const char* name;
         std::vector<std::pair<QString, QVariant>> stored;
         std::string dbName;
         Lines params;
@@ -96,21 +97,16 @@ TEST_F(AliasStore, WhatIsReadAtStartUp) {
         Store(c.stored);
         TpFIBDatabase db;
         Configure(db, "here:ostrel");
-        EXPECT_EQ(db.DBName(), c.dbName) << c.what;
-        EXPECT_EQ(db.DBParams, c.params) << c.what;
-        EXPECT_EQ(db.SQLDialect(), c.dialect) << c.what;
+        EXPECT_EQ(db.DBName(), c.dbName) << c.name;
+        EXPECT_EQ(db.DBParams, c.params) << c.name;
+        EXPECT_EQ(db.SQLDialect(), c.dialect) << c.name;
     }
 }
 
 TEST_F(AliasStore, ADialectBelowOneStopsTheStart) {
     Store({{QString::fromStdString(kKey) + "/SQL_DIALECT", "0"}});
     TpFIBDatabase db;
-    try {
-        Configure(db, "here:ostrel");
-        FAIL() << "no error";
-    } catch (const EFIBClientError& e) {
-        EXPECT_EQ(e.Message(), "SQL Dialect invalid");
-    }
+    EXPECT_EQ(testerror::MessageOf<EFIBClientError>([&] { Configure(db, "here:ostrel"); }), "SQL Dialect invalid");
     Store({{QString::fromStdString(kKey) + "/SQL_DIALECT", "three"}});
     TpFIBDatabase other;
     EXPECT_THROW(Configure(other, "here:ostrel"), EConvertError);
@@ -201,7 +197,7 @@ TEST_F(AliasStore, InstallationSettingsAsTheProgramWritesThem) {
 TEST_F(AliasStore, InstallationSettingsAsAnInstallerWritesThem) {
     using State = TInstallationSetting::State;
     struct Case {
-        const char* what;
+        const char* name;
         const char* line;
         State state;
         std::string text;
@@ -225,17 +221,17 @@ TEST_F(AliasStore, InstallationSettingsAsAnInstallerWritesThem) {
         const std::string file = dir_ + "/installer-" + std::to_string(++n) + ".ini";
         std::ofstream(file) << "[Installation]\n" << c.line << "\n";
         const TInstallationSetting setting = ReadInstallationSetting("password", file);
-        EXPECT_EQ(setting.state, c.state) << c.what;
-        EXPECT_EQ(setting.text, c.text) << c.what;
+        EXPECT_EQ(setting.state, c.state) << c.name;
+        EXPECT_EQ(setting.text, c.text) << c.name;
         if (c.state != State::NotAText) {
-            EXPECT_EQ(setting.problem, "") << c.what;
+            EXPECT_EQ(setting.problem, "") << c.name;
             continue;
         }
         // Names the setting and its file, never the value.
         EXPECT_EQ(setting.problem, "The setting [Installation] password in " + file +
                                        " does not read as one text (a comma outside double quotes makes a"
                                        " list); write it in double quotes")
-            << c.what;
+            << c.name;
     }
 }
 

@@ -10,6 +10,7 @@
 namespace {
 
 struct TitleCase {
+    const char* name;
     const char* path;
     const char* title;
 };
@@ -17,17 +18,17 @@ struct TitleCase {
 TEST(Title, FromTheProgramFileName) {
     const std::string longDir = "/" + std::string(250, 'a') + "/";
     const TitleCase cases[] = {
-        {"MOVER.EXE", "Mover"},
-        {"mover.exe", "mover"},
-        {"Transfer.Run.exe", "Transfer"},
-        {"C:\\Program Files\\Sales\\MOVER.EXE", "Mover"},
-        {"/usr/local/bin/month-transfer", "month-transfer"},
-        {"/opt/Month.Transfer/bin/Month-Transfer", "Month-transfer"},  // a full stop in a folder counts not
-        {"/opt/Продажи/ПЕРЕНОС.bin", "Перенос"},                        // lower case beyond ASCII
-        {"/home/op/.hidden", ""},                                        // cut before the first full stop
-        {"/opt/bin/", ""},
+        {"capitals: the first stays, the rest lower", "MOVER.EXE", "Mover"},
+        {"lower case stays", "mover.exe", "mover"},
+        {"cut at the first full stop", "Transfer.Run.exe", "Transfer"},
+        {"a Windows path", "C:\\Program Files\\Sales\\MOVER.EXE", "Mover"},
+        {"no extension", "/usr/local/bin/month-transfer", "month-transfer"},
+        {"a full stop in a folder counts not", "/opt/Month.Transfer/bin/Month-Transfer", "Month-transfer"},
+        {"lower case beyond ASCII", "/opt/Продажи/ПЕРЕНОС.bin", "Перенос"},
+        {"a full stop first leaves nothing", "/home/op/.hidden", ""},
+        {"no file name", "/opt/bin/", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(TApplication::TitleFromPath(c.path), c.title) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(TApplication::TitleFromPath(c.path), c.title) << c.name << ": " << c.path;
     // The system reports at most 255 characters of the path.
     EXPECT_EQ(TApplication::TitleFromPath(longDir + "Mover.exe"), "Mov");
 }
@@ -39,27 +40,29 @@ TEST(Title, ExeNameIsTheFileNameWithoutDirectory) {
 }
 
 struct TextCase {
+    const char* name;
     std::string message;
     std::string shown;
 };
 
 TEST(ErrorBoxText, AFullStopAfterACharacterAboveTheFullStop) {
     const TextCase cases[] = {
-        {"File not found", "File not found."},
-        {"I/O error 32", "I/O error 32."},
-        {"Done.", "Done."},
-        {"Form1.AdDataBase:\r\nUnsuccessful execution.\r\n", "Form1.AdDataBase:\r\nUnsuccessful execution.\r\n"},
-        {"Can't load library gds32.dll ", "Can't load library gds32.dll "},
-        {"", ""},
-        {"Stop!", "Stop!"},
-        {"(a)", "(a)"},
-        {"a,", "a,"},
-        {"a-", "a-"},
-        {"a/", "a/."},                           // '/' comes right after '.'
-        {"Ошибка", "Ошибка."},                   // UTF-8 bytes are above '.'
-        {"\xCE\xF8\xE8\xE1\xEA\xE0", "\xCE\xF8\xE8\xE1\xEA\xE0."},  // and so are Windows-1251 ones
+        {"a letter last", "File not found", "File not found."},
+        {"a digit last", "I/O error 32", "I/O error 32."},
+        {"a full stop last", "Done.", "Done."},
+        {"a line break last", "Form1.AdDataBase:\r\nUnsuccessful execution.\r\n",
+         "Form1.AdDataBase:\r\nUnsuccessful execution.\r\n"},
+        {"a blank last", "Can't load library gds32.dll ", "Can't load library gds32.dll "},
+        {"empty", "", ""},
+        {"an exclamation mark last", "Stop!", "Stop!"},
+        {"a parenthesis last", "(a)", "(a)"},
+        {"a comma last", "a,", "a,"},
+        {"a dash last", "a-", "a-"},
+        {"a slash last: '/' comes right after '.'", "a/", "a/."},
+        {"UTF-8 bytes are above '.'", "Ошибка", "Ошибка."},
+        {"and so are Windows-1251 ones", "\xCE\xF8\xE8\xE1\xEA\xE0", "\xCE\xF8\xE8\xE1\xEA\xE0."},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
+    for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.name;
 }
 
 TEST(LastResortText, ClassModuleAddressAndMessage) {

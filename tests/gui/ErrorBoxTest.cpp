@@ -73,23 +73,27 @@ TEST_F(ErrorBox, AnErrorInAHandlerEndsInTheBox) {
 
 TEST_F(ErrorBox, TheMessageAsTheFullStopRuleShowsIt) {
     struct Case {
+        const char* name;
         std::function<void()> raise;
         QString shown;
     };
     const Case cases[] = {
-        {[] { throw Exception("Done."); }, "Done."},
-        {[] { throw EFIBInterBaseError(-902, "Form1.AdDataBase:\r\nUnable to complete network request.\r\n"); },
+        {"a full stop of its own", [] { throw Exception("Done."); }, "Done."},
+        {"a server error's lines",
+         [] { throw EFIBInterBaseError(-902, "Form1.AdDataBase:\r\nUnable to complete network request.\r\n"); },
          "Form1.AdDataBase:\nUnable to complete network request.\n"},
-        {[] { throw Exception(""); }, ""},
-        {[] { throw Exception("\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 \xE1\xE0\xE7\xE5"); }, "Ошибка в базе."},
-        {[] { throw std::runtime_error("bad_alloc somewhere"); }, "bad_alloc somewhere."},
+        {"an empty message", [] { throw Exception(""); }, ""},
+        {"Windows-1251 text", [] { throw Exception("\xCE\xF8\xE8\xE1\xEA\xE0 \xE2 \xE1\xE0\xE7\xE5"); },
+         "Ошибка в базе."},
+        {"an error of the standard library", [] { throw std::runtime_error("bad_alloc somewhere"); },
+         "bad_alloc somewhere."},
     };
     for (const auto& c : cases) {
         window.raise = c.raise;
         BoxWatcher watcher;
         window.Button.Click();
-        ASSERT_EQ(watcher.Seen().size(), 1u) << c.shown.toStdString();
-        EXPECT_EQ(watcher.Seen()[0].text, c.shown);
+        ASSERT_EQ(watcher.Seen().size(), 1u) << c.name;
+        EXPECT_EQ(watcher.Seen()[0].text, c.shown) << c.name;
     }
 }
 
@@ -126,29 +130,29 @@ TEST_F(ErrorBox, FocusGoesBackAndTheWindowTakesANewStart) {
 
 TEST_F(ErrorBox, KeysThatStartTheButtonAndKeysThatDoNot) {
     struct Case {
+        const char* name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool onButton;
         bool starts;
     };
     const Case cases[] = {
-        {Qt::Key_Return, Qt::NoModifier, true, true},
-        {Qt::Key_Enter, Qt::KeypadModifier, true, true},
-        {Qt::Key_Space, Qt::NoModifier, true, true},
-        {Qt::Key_Return, Qt::ShiftModifier, true, false},
-        {Qt::Key_Return, Qt::ControlModifier, true, false},
-        {Qt::Key_Return, Qt::AltModifier, true, false},
-        {Qt::Key_A, Qt::NoModifier, true, false},
-        {Qt::Key_Return, Qt::NoModifier, false, false},  // in the server field
-        {Qt::Key_Enter, Qt::KeypadModifier, false, false},
+        {"Return on the button", Qt::Key_Return, Qt::NoModifier, true, true},
+        {"the keypad's Enter on the button", Qt::Key_Enter, Qt::KeypadModifier, true, true},
+        {"Space on the button", Qt::Key_Space, Qt::NoModifier, true, true},
+        {"Shift+Return on the button", Qt::Key_Return, Qt::ShiftModifier, true, false},
+        {"Ctrl+Return on the button", Qt::Key_Return, Qt::ControlModifier, true, false},
+        {"Alt+Return on the button", Qt::Key_Return, Qt::AltModifier, true, false},
+        {"a letter on the button", Qt::Key_A, Qt::NoModifier, true, false},
+        {"Return in the server field", Qt::Key_Return, Qt::NoModifier, false, false},
+        {"the keypad's Enter in the server field", Qt::Key_Enter, Qt::KeypadModifier, false, false},
     };
     for (const auto& c : cases) {
         window.clicks = 0;
         QWidget* target = c.onButton ? ButtonWidget() : window.Edit.Widget();
         target->setFocus();
         QTest::keyClick(target, c.key, c.modifiers);
-        EXPECT_EQ(window.clicks, c.starts ? 1 : 0)
-            << "key " << c.key << " modifiers " << c.modifiers.toInt() << (c.onButton ? " on the button" : " in the field");
+        EXPECT_EQ(window.clicks, c.starts ? 1 : 0) << c.name;
     }
 }
 

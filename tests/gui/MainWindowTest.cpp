@@ -22,6 +22,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "resources/TFORM1.h"
 #include "tests/gui/GuiTest.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/TestDatabase.h"
 #include "transfer/Statements.h"
 
@@ -217,7 +218,7 @@ TEST_F(MainWindow, ThePasswordLineComesFromTheSettingItIsHanded) {
     using State = TInstallationSetting::State;
     const std::vector<std::string> noPassword = {"lc_ctype=WIN1251", "user_name=sysdba"};
     struct Case {
-        const char* what;
+        const char* name;
         TInstallationSetting setting;
         std::vector<std::string> params;
     };
@@ -230,19 +231,15 @@ TEST_F(MainWindow, ThePasswordLineComesFromTheSettingItIsHanded) {
     for (const Case& c : cases) {
         TForm1 form(Application);
         LoadTFORM1(form, c.setting);
-        EXPECT_EQ(form.AdDataBase.DBParams, c.params) << c.what;
+        EXPECT_EQ(form.AdDataBase.DBParams, c.params) << c.name;
         if (c.setting.state != State::NotAText) {
-            EXPECT_FALSE(form.AdDataBase.BeforeConnect) << c.what;
+            EXPECT_FALSE(form.AdDataBase.BeforeConnect) << c.name;
             continue;
         }
         // Every connect stops there, before anything goes to the server.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            try {
-                form.AdDataBase.Open();
-                ADD_FAILURE() << "connected";
-            } catch (const EFIBClientError& e) {
-                EXPECT_EQ(e.Message(), "what the installer hears");
-            }
+            EXPECT_EQ(testerror::MessageOf<EFIBClientError>([&] { form.AdDataBase.Open(); }),
+                      "what the installer hears");
             EXPECT_FALSE(form.AdDataBase.Connected());
         }
     }
@@ -267,12 +264,7 @@ TEST_F(MainWindow, TheAliasSettingsReadAtCreation) {
 
 TEST_F(MainWindow, ADialectBelowOneStopsTheCreation) {
     StoreSetting(kAlias + "SQL_DIALECT", "0");
-    try {
-        Create();
-        FAIL() << "created";
-    } catch (const EFIBClientError& e) {
-        EXPECT_EQ(e.Message(), "SQL Dialect invalid");
-    }
+    EXPECT_EQ(testerror::MessageOf<EFIBClientError>([&] { Create(); }), "SQL Dialect invalid");
     EXPECT_EQ(Application->MainForm(), nullptr);
 }
 

@@ -49,18 +49,19 @@ TEST(AnsiText, RoundTripOfACyrillicText) {
 
 TEST(AnsiText, WhatWindows1251CannotHoldBecomesAQuestionMark) {
     const struct {
+        const char* name;
         const char* utf8;
         const char* bytes;
     } cases[] = {
-        {"a\xE4\xB8\xAD" "b", "a?b"},        // a CJK character
-        {"\xF0\x9F\x98\x80", "?"},           // outside the basic plane
-        {"x\xC3\xA9y", "x?y"},               // é has no byte here
-        {"\xFF" "a", "?a"},                  // not UTF-8
-        {"\xD0", "?"},                       // cut short
-        {"\xC0\xAF", "??"},                  // overlong "/"
-        {"\xED\xA0\x80", "???"},             // a surrogate
+        {"a CJK character", "a\xE4\xB8\xAD" "b", "a?b"},
+        {"outside the basic plane", "\xF0\x9F\x98\x80", "?"},
+        {"an e acute, which has no byte here", "x\xC3\xA9y", "x?y"},
+        {"not UTF-8", "\xFF" "a", "?a"},
+        {"cut short", "\xD0", "?"},
+        {"an overlong \"/\"", "\xC0\xAF", "??"},
+        {"a surrogate", "\xED\xA0\x80", "???"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Utf8ToWin1251(c.utf8), c.bytes) << c.bytes;
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToWin1251(c.utf8), c.bytes) << c.name;
     EXPECT_EQ(Utf8ToWin1251(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 

@@ -15,25 +15,25 @@ TFormatSettings WithSeparator(char separator) {
 
 TEST(FormatDate, TheDayUnderEveryCommonPattern) {
     const struct {
+        const char* name;
         const char* pattern;
         char separator;
         const char* text;
     } cases[] = {
-        {"dd.MM.yyyy", '/', "01.03.2005"},
-        {"M/d/yyyy", '/', "3/1/2005"},
-        {"dd/MM/yyyy", '/', "01/03/2005"},
-        {"yyyy-MM-dd", '/', "2005-03-01"},
-        {"d.M.yy", '/', "1.3.05"},
-        {"d/M/yyyy", '-', "1-3-2005"},
-        {"m/d/yy", '/', "3/1/05"},
-        {"dd.MM.yyyy", '.', "01.03.2005"},
-        // Letters in any case; one letter of y is two digits, three or more at least four.
-        {"DD.mm.YYYY", '/', "01.03.2005"},
-        {"y|yyy|yyyyy", '/', "05|2005|2005"},
+        {"Russian: a dot is no separator", "dd.MM.yyyy", '/', "01.03.2005"},
+        {"US, month first", "M/d/yyyy", '/', "3/1/2005"},
+        {"British, day first", "dd/MM/yyyy", '/', "01/03/2005"},
+        {"ISO: a dash is no separator", "yyyy-MM-dd", '/', "2005-03-01"},
+        {"one digit each and a short year", "d.M.yy", '/', "1.3.05"},
+        {"the slash writes the separator", "d/M/yyyy", '-', "1-3-2005"},
+        {"the default, m for the month", "m/d/yy", '/', "3/1/05"},
+        {"Russian with a dot separator", "dd.MM.yyyy", '.', "01.03.2005"},
+        {"letters in any case", "DD.mm.YYYY", '/', "01.03.2005"},
+        {"y: one letter two digits, three or more at least four", "y|yyy|yyyyy", '/', "05|2005|2005"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatDate(c.pattern, kFirstOfMarch2005, WithSeparator(c.separator)), c.text)
-            << c.pattern << " with " << c.separator;
+            << c.name << ": " << c.pattern << " with " << c.separator;
     }
 }
 
@@ -60,34 +60,40 @@ TEST(FormatDate, NamesOfTheMonthAndTheWeekday) {
 TEST(FormatDate, QuotedTextStandsWithoutItsQuotes) {
     const TFormatSettings settings = WithSeparator('-');
     const struct {
+        const char* name;
         const char* pattern;
         const char* text;
     } cases[] = {
-        {"d 'de' mmmm", "1 de March"},
-        {"\"day\" d/m", "day 1-3"},
-        {"'/'d\"/\"m/y", "/1/3-05"},  // a quoted separator is a plain slash
-        {"'it''s' d", "its 1"},         // two quoted texts side by side
-        {"\"'\"d'\"'", "'1\""},
-        {"d 'open", "1 open"},          // an unclosed quote runs to the end
-        {"''d", "1"},
+        {"in single quotes", "d 'de' mmmm", "1 de March"},
+        {"in double quotes", "\"day\" d/m", "day 1-3"},
+        {"a quoted separator is a plain slash", "'/'d\"/\"m/y", "/1/3-05"},
+        {"two quoted texts side by side", "'it''s' d", "its 1"},
+        {"each quote inside the other", "\"'\"d'\"'", "'1\""},
+        {"an unclosed quote runs to the end", "d 'open", "1 open"},
+        {"an empty quoted text", "''d", "1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatDate(c.pattern, kFirstOfMarch2005, settings), c.text) << c.pattern;
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatDate(c.pattern, kFirstOfMarch2005, settings), c.text) << c.name << ": " << c.pattern;
+    }
 }
 
 TEST(FormatDate, ElementsWithoutADayToWriteStandAsTheyAre) {
     const TFormatSettings settings = DefaultFormatSettings();
     const struct {
+        const char* name;
         const char* pattern;
         const char* text;
     } cases[] = {
-        {"ddddd", "ddddd"},
-        {"dddddd d", "dddddd 1"},
-        {"hh:nn:ss", "hh:nn:ss"},
-        {"h:mm d.m", "h:mm 1.3"},  // m after h is minutes; a later m is the month again
-        {"a c e g t z", "a c e g t z"},
-        {"x.. q", "x.. q"},
+        {"five d", "ddddd", "ddddd"},
+        {"six d, then a day", "dddddd d", "dddddd 1"},
+        {"a time", "hh:nn:ss", "hh:nn:ss"},
+        {"m after h is minutes; a later m is the month again", "h:mm d.m", "h:mm 1.3"},
+        {"letters of other elements", "a c e g t z", "a c e g t z"},
+        {"no element at all", "x.. q", "x.. q"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatDate(c.pattern, kFirstOfMarch2005, settings), c.text) << c.pattern;
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatDate(c.pattern, kFirstOfMarch2005, settings), c.text) << c.name << ": " << c.pattern;
+    }
 }
 
 TEST(DateToStr, FollowsTheProgramsSettings) {

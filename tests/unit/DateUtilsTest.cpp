@@ -8,20 +8,21 @@ namespace {
 
 TEST(MonthBounds, FirstAndLastDayOfTheMonth) {
     const struct {
+        const char* name;
         TDate day;
         int lastDay;
     } cases[] = {
-        {{2024, 1, 15}, 31},
-        {{2023, 2, 10}, 28},
-        {{2024, 2, 10}, 29},
-        {{2000, 2, 1}, 29},   // divisible by 400
-        {{2100, 2, 28}, 28},  // divisible by 100 only
-        {{2024, 4, 30}, 30},
-        {{2024, 12, 31}, 31},
-        {{2005, 3, 1}, 31},
+        {"mid-January", {2024, 1, 15}, 31},
+        {"February of a common year", {2023, 2, 10}, 28},
+        {"February of a leap year", {2024, 2, 10}, 29},
+        {"February of a year divisible by 400", {2000, 2, 1}, 29},
+        {"February of a year divisible by 100 only", {2100, 2, 28}, 28},
+        {"the last day of a 30-day month", {2024, 4, 30}, 30},
+        {"the last day of the year", {2024, 12, 31}, 31},
+        {"the first day of a month", {2005, 3, 1}, 31},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.day.Year << "-" << c.day.Month << "-" << c.day.Day);
+        SCOPED_TRACE(testing::Message() << c.name << ": " << c.day.Year << "-" << c.day.Month << "-" << c.day.Day);
         EXPECT_EQ(StartOfTheMonth(c.day), (TDate{c.day.Year, c.day.Month, 1}));
         EXPECT_EQ(EndOfTheMonth(c.day), (TDate{c.day.Year, c.day.Month, c.lastDay}));
         EXPECT_EQ(DaysInAMonth(c.day.Year, c.day.Month), c.lastDay);
@@ -59,11 +60,18 @@ protected:
 };
 
 TEST_F(ClockSeam, TestsSetTheDateAndEmptyRestoresTheSystemClock) {
-    const TDate days[] = {{2005, 3, 31}, {2004, 12, 31}, {2024, 2, 29}};
-    for (const TDate& day : days) {
-        SetDateSourceForTesting([day] { return day; });
-        EXPECT_EQ(Date(), day);
-        EXPECT_EQ(EndOfTheMonth(Date()).Day, day.Day);
+    const struct {
+        const char* name;
+        TDate day;
+    } cases[] = {
+        {"the last day of a month", {2005, 3, 31}},
+        {"the last day of a year", {2004, 12, 31}},
+        {"a leap day", {2024, 2, 29}},
+    };
+    for (const auto& c : cases) {
+        SetDateSourceForTesting([day = c.day] { return day; });
+        EXPECT_EQ(Date(), c.day) << c.name;
+        EXPECT_EQ(EndOfTheMonth(Date()).Day, c.day.Day) << c.name;
     }
 
     SetDateSourceForTesting({});

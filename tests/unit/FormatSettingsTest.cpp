@@ -52,9 +52,16 @@ TEST(FormatSettings, DefaultsWhereTheSystemGivesNothing) {
     EXPECT_EQ(settings.ShortDayNames[0], "Sun");
     EXPECT_EQ(settings.LongDayNames[6], "Saturday");
 
-    const char* const unknowns[] = {"xx_YY.UTF-8", nullptr};
-    for (const char* unknown : unknowns) {
-        const TFormatSettings read = ReadFormatSettings(unknown);
+    const struct {
+        const char* name;
+        const char* locale;
+    } unknowns[] = {
+        {"a locale that is not installed", "xx_YY.UTF-8"},
+        {"no locale name", nullptr},
+    };
+    for (const auto& unknown : unknowns) {
+        SCOPED_TRACE(unknown.name);
+        const TFormatSettings read = ReadFormatSettings(unknown.locale);
         EXPECT_EQ(read.DecimalSeparator, '.');
         EXPECT_EQ(read.ShortDateFormat, "m/d/yy");
         EXPECT_EQ(read.DateSeparator, '/');
@@ -62,6 +69,7 @@ TEST(FormatSettings, DefaultsWhereTheSystemGivesNothing) {
 }
 
 struct PatternCase {
+    const char* name;
     const char* dFmt;
     const char* pattern;
     char separator;
@@ -70,34 +78,33 @@ struct PatternCase {
 
 TEST(ShortDatePatternFromStrftime, TurnsTheCLibrarysDateFormatIntoAPattern) {
     const PatternCase cases[] = {
-        {"%d.%m.%Y", "dd.MM.yyyy", '.', true},
-        {"%m/%d/%y", "MM/dd/yy", '/', true},
-        {"%d/%m/%Y", "dd/MM/yyyy", '/', true},
-        {"%Y-%m-%d", "yyyy-MM-dd", '-', true},
-        {"%D", "MM/dd/yy", '/', true},
-        {"%F", "yyyy-MM-dd", '-', true},
-        {"%e.%m.%Y", "d.MM.yyyy", '.', false},
-        {"%-d.%-m.%y", "d.M.yy", '.', true},
-        {"%Ey/%Om/%Od", "yy/MM/dd", '/', true},
-        {"%a %d %b %Y", "ddd dd MMM yyyy", ' ', true},
-        {"%A, %d %B %Y", "dddd, dd MMMM yyyy", ',', true},
-        {"%Y%m%d", "yyyyMMdd", '/', true},
+        {"day first with dots", "%d.%m.%Y", "dd.MM.yyyy", '.', true},
+        {"month first, short year", "%m/%d/%y", "MM/dd/yy", '/', true},
+        {"day first with slashes", "%d/%m/%Y", "dd/MM/yyyy", '/', true},
+        {"year first with dashes", "%Y-%m-%d", "yyyy-MM-dd", '-', true},
+        {"%D, the US date", "%D", "MM/dd/yy", '/', true},
+        {"%F, the ISO date", "%F", "yyyy-MM-dd", '-', true},
+        {"%e, the blank-padded day", "%e.%m.%Y", "d.MM.yyyy", '.', false},
+        {"the unpadded flag", "%-d.%-m.%y", "d.M.yy", '.', true},
+        {"the E and O modifiers", "%Ey/%Om/%Od", "yy/MM/dd", '/', true},
+        {"short names", "%a %d %b %Y", "ddd dd MMM yyyy", ' ', true},
+        {"long names", "%A, %d %B %Y", "dddd, dd MMMM yyyy", ',', true},
+        {"no separator: the default stays", "%Y%m%d", "yyyyMMdd", '/', true},
         // Literal text that the pattern would read as elements is quoted.
-        {"%d de %B de %Y", "dd \"de\" MMMM \"de\" yyyy", ' ', true},
-        {"%d.%m/%Y", "dd.MM\"/\"yyyy", '.', true},  // "/" here is no separator
-        {"%d \"x\" %m", "dd '\"'\"x\"'\"' MM", ' ', true},
-        {"it's %d", "\"it's\" dd", '/', true},
-        {"%%d %d", "%\"d\" dd", '/', true},
+        {"letters of elements", "%d de %B de %Y", "dd \"de\" MMMM \"de\" yyyy", ' ', true},
+        {"a \"/\" that is no separator", "%d.%m/%Y", "dd.MM\"/\"yyyy", '.', true},
+        {"double quotes", "%d \"x\" %m", "dd '\"'\"x\"'\"' MM", ' ', true},
+        {"a single quote", "it's %d", "\"it's\" dd", '/', true},
+        {"%% before a letter", "%%d %d", "%\"d\" dd", '/', true},
         // Adjacent elements of one letter stay two elements.
-        {"%d%a", "dd''ddd", '/', true},
-        {"%m%b", "MM''MMM", '/', true},
-        // Conversions without an equivalent are left out.
-        {"%d.%m.%C%y", "dd.MM.yy", '.', false},
+        {"day, then weekday", "%d%a", "dd''ddd", '/', true},
+        {"month, then month name", "%m%b", "MM''MMM", '/', true},
+        {"a conversion without an equivalent is left out", "%d.%m.%C%y", "dd.MM.yy", '.', false},
     };
     Locale c("C");
     ASSERT_TRUE(c);
     for (const auto& pc : cases) {
-        SCOPED_TRACE(pc.dFmt);
+        SCOPED_TRACE(testing::Message() << pc.name << ": " << pc.dFmt);
         std::string pattern;
         char separator = 0;
         ShortDatePatternFromStrftime(pc.dFmt, pattern, separator);

@@ -17,6 +17,7 @@
 #include "platform/fib/ParamBlocks.h"
 #include "platform/fib/ScaledDecimal.h"
 #include "platform/fib/StatusVector.h"
+#include "tests/support/ErrorMessage.h"
 
 namespace {
 
@@ -40,37 +41,34 @@ TEST(DatabaseParamBlock, TheWindowsThreeLinesGiveVersionThenCodeLengthValue) {
 
 TEST(DatabaseParamBlock, LinesAreTrimmedInTheListAndReadByTheirNames) {
     struct Case {
+        const char* name;
         std::string line;
         std::string block;  // after the version byte
         std::string lineAfter;
     };
     const Case cases[] = {
-        {"  user_name=sysdba \t", Bytes({28, 6}) + "sysdba", "user_name=sysdba"},
-        {"isc_dpb_lc_ctype=WIN1251", Bytes({48, 7}) + "WIN1251", "isc_dpb_lc_ctype=WIN1251"},
-        {"ISC_DPB_SQL_ROLE_NAME=Boss", Bytes({60, 4}) + "Boss", "ISC_DPB_SQL_ROLE_NAME=Boss"},
-        {"User_Name=a=b", Bytes({28, 3}) + "a=b", "User_Name=a=b"},  // the first "=" splits
-        {"password=", Bytes({29, 0}), "password="},
-        {" \r\n", "", ""},                        // empty: nothing, but trimmed in the list
-        {"num_buffers=100", "", "num_buffers=100"},  // no code of ours: left out
-        {"lc_ctype = WIN1251", "", "lc_ctype = WIN1251"},  // "lc_ctype " is no name we know
+        {"blanks around", "  user_name=sysdba \t", Bytes({28, 6}) + "sysdba", "user_name=sysdba"},
+        {"the isc_dpb_ prefix", "isc_dpb_lc_ctype=WIN1251", Bytes({48, 7}) + "WIN1251", "isc_dpb_lc_ctype=WIN1251"},
+        {"the prefix in capitals", "ISC_DPB_SQL_ROLE_NAME=Boss", Bytes({60, 4}) + "Boss", "ISC_DPB_SQL_ROLE_NAME=Boss"},
+        {"the first \"=\" splits", "User_Name=a=b", Bytes({28, 3}) + "a=b", "User_Name=a=b"},
+        {"an empty value", "password=", Bytes({29, 0}), "password="},
+        {"empty: nothing, but trimmed in the list", " \r\n", "", ""},
+        {"no code of ours: left out", "num_buffers=100", "", "num_buffers=100"},
+        {"\"lc_ctype \" is no name we know", "lc_ctype = WIN1251", "", "lc_ctype = WIN1251"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = {c.line};
-        EXPECT_EQ(DatabaseParamBlock(lines), Bytes({1}) + c.block) << c.line;
-        EXPECT_EQ(lines.at(0), c.lineAfter) << c.line;
+        EXPECT_EQ(DatabaseParamBlock(lines), Bytes({1}) + c.block) << c.name;
+        EXPECT_EQ(lines.at(0), c.lineAfter) << c.name;
     }
 }
 
 TEST(DatabaseParamBlock, AValueBeyond255BytesIsRefusedWithoutShowingIt) {
     const std::string secret(256, 'x');
     std::vector<std::string> lines = {"password=" + secret};
-    try {
-        DatabaseParamBlock(lines);
-        FAIL() << "no error";
-    } catch (const EFIBClientError& e) {
-        EXPECT_NE(e.Message().find("password"), std::string::npos);
-        EXPECT_EQ(e.Message().find("xxxx"), std::string::npos);
-    }
+    const std::string message = testerror::MessageOf<EFIBClientError>([&] { DatabaseParamBlock(lines); });
+    EXPECT_NE(message.find("password"), std::string::npos) << message;
+    EXPECT_EQ(message.find("xxxx"), std::string::npos);
     lines = {"password=" + std::string(255, 'y')};
     EXPECT_EQ(DatabaseParamBlock(lines).size(), 1u + 2u + 255u);
 }
@@ -147,24 +145,26 @@ TEST(StatusVector, HoldsTheEngineCodesOfItsErrorsWhereverTheyStand) {
 
 TEST(ScaledIntegerText, IsExactForEveryMagnitude) {
     struct Case {
+        const char* name;
         std::int64_t value;
         int scale;
         const char* text;
     };
     const Case cases[] = {
-        {123456789, -2, "1234567,89"},
-        {123450, -2, "1234,5"},
-        {100, -2, "1"},
-        {0, -2, "0"},
-        {-5, -2, "-0,05"},
-        {-99999999999999999LL * 10 - 9, -2, "-9999999999999999,99"},
-        {std::numeric_limits<std::int64_t>::max(), 0, "9223372036854775807"},
-        {std::numeric_limits<std::int64_t>::min(), 0, "-9223372036854775808"},
-        {std::numeric_limits<std::int64_t>::min(), -18, "-9,223372036854775808"},
-        {1, -8, "0,00000001"},
-        {42, 0, "42"},
+        {"an amount with kopecks", 123456789, -2, "1234567,89"},
+        {"a trailing zero goes", 123450, -2, "1234,5"},
+        {"a whole amount has no separator", 100, -2, "1"},
+        {"zero", 0, -2, "0"},
+        {"a negative below one", -5, -2, "-0,05"},
+        {"eighteen nines, negative", -99999999999999999LL * 10 - 9, -2, "-9999999999999999,99"},
+        {"the largest, unscaled", std::numeric_limits<std::int64_t>::max(), 0, "9223372036854775807"},
+        {"the smallest, unscaled", std::numeric_limits<std::int64_t>::min(), 0, "-9223372036854775808"},
+        {"the smallest, all but one digit scaled", std::numeric_limits<std::int64_t>::min(), -18,
+         "-9,223372036854775808"},
+        {"leading zeros after the separator", 1, -8, "0,00000001"},
+        {"a whole number, unscaled", 42, 0, "42"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ScaledIntegerText(c.value, c.scale, ','), c.text) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(ScaledIntegerText(c.value, c.scale, ','), c.text) << c.name;
 }
 
 }  // namespace

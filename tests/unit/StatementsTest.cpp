@@ -99,25 +99,27 @@ TEST_F(StatementsTest, SaleInsertReadsSalerCostFirstAndTodayLast) {
 
 TEST_F(StatementsTest, SaleInsertWritesMissingValuesAsNull) {
     struct Case {
+        const char* name;
         const char* missing;
         const char* expectedPiece;
     };
     const Case cases[] = {
-        {"id", "(12, 17, null, 4,"},
-        {"FIO", ", 4, null, 'Client One',"},
-        {"name", "'Manager One', null, '1500',"},
-        {"price_cost", "'Client One', null, '1350.5',"},
-        {"real_cost_pr", "'1500', null, '900',"},
-        {"saler_cost", "'1350.5', null, 3,"},
-        {"discount_name", ", 3, null, '01.03.2005',"},
-        {"id_saler", "'31.03.2005', null, '15.03.2005')"},
+        {"the condition's ID", "id", "(12, 17, null, 4,"},
+        {"the manager's name", "FIO", ", 4, null, 'Client One',"},
+        {"the client's name", "name", "'Manager One', null, '1500',"},
+        {"the price", "price_cost", "'Client One', null, '1350.5',"},
+        {"the real cost", "real_cost_pr", "'1500', null, '900',"},
+        {"the saler's cost", "saler_cost", "'1350.5', null, 3,"},
+        {"the discount's name", "discount_name", ", 3, null, '01.03.2005',"},
+        {"the saler's ID", "id_saler", "'31.03.2005', null, '15.03.2005')"},
     };
     for (const auto& c : cases) {
         RowOf row = Condition230();
         row.texts.erase(c.missing);
         row.numbers.erase(c.missing);
-        EXPECT_NE(SaleInsert(row).find(c.expectedPiece), std::string::npos) << c.missing << "\n"
-                                                                            << SaleInsert(row);
+        EXPECT_NE(SaleInsert(row).find(c.expectedPiece), std::string::npos)
+            << "without " << c.name << " (" << c.missing << ")\n"
+            << SaleInsert(row);
     }
 }
 
@@ -175,13 +177,18 @@ TEST_F(StatementsTest, MonthlyStatusStatementsAsInTheWorkedExample) {
 
 TEST_F(StatementsTest, MonthlyStatusNamesTheMonthWithoutLeadingZero) {
     const struct {
+        const char* name;
         int month;
         const char* columns;
-    } cases[] = {{1, "c1=5, id_cond_1="}, {10, "c10=5, id_cond_10="}, {12, "c12=5, id_cond_12="}};
+    } cases[] = {
+        {"January, one digit", 1, "c1=5, id_cond_1="},
+        {"October, a zero that stays", 10, "c10=5, id_cond_10="},
+        {"December, the last", 12, "c12=5, id_cond_12="},
+    };
     for (const auto& c : cases) {
         EXPECT_NE(BillCondUpdate(-3, {2024, c.month, 1}, 5, 0, {"7", false}).find(c.columns),
                   std::string::npos)
-            << c.month;
+            << c.name;
     }
     EXPECT_EQ(BillCondInsert(-3, {2024, 10, 31}, 5, -2147483647 - 1),
               "insert into bill_cond (id_bill, c10,id_cond_10, y) values (-3, 5, -2147483648, 2024)");
@@ -200,19 +207,20 @@ TEST_F(StatementsTest, MonthConfirmationsSelectForMay2024) {
 
 TEST_F(StatementsTest, MonthConfirmationsSelectBoundsTheWholeMonth) {
     const struct {
+        const char* name;
         TDate today;
         const char* bounds;
     } cases[] = {
-        {{2024, 1, 1}, ">='01.01.2024' and c.ppr_e<='31.01.2024'"},
-        {{2023, 2, 28}, ">='01.02.2023' and c.ppr_e<='28.02.2023'"},
-        {{2024, 2, 10}, ">='01.02.2024' and c.ppr_e<='29.02.2024'"},
-        {{2000, 2, 29}, ">='01.02.2000' and c.ppr_e<='29.02.2000'"},
-        {{2100, 2, 1}, ">='01.02.2100' and c.ppr_e<='28.02.2100'"},
-        {{2024, 4, 30}, ">='01.04.2024' and c.ppr_e<='30.04.2024'"},
-        {{2024, 12, 31}, ">='01.12.2024' and c.ppr_e<='31.12.2024'"},
+        {"the first day of the year", {2024, 1, 1}, ">='01.01.2024' and c.ppr_e<='31.01.2024'"},
+        {"February of a common year, on its last day", {2023, 2, 28}, ">='01.02.2023' and c.ppr_e<='28.02.2023'"},
+        {"February of a leap year", {2024, 2, 10}, ">='01.02.2024' and c.ppr_e<='29.02.2024'"},
+        {"a leap day of a year divisible by 400", {2000, 2, 29}, ">='01.02.2000' and c.ppr_e<='29.02.2000'"},
+        {"February of a year divisible by 100 only", {2100, 2, 1}, ">='01.02.2100' and c.ppr_e<='28.02.2100'"},
+        {"the last day of a 30-day month", {2024, 4, 30}, ">='01.04.2024' and c.ppr_e<='30.04.2024'"},
+        {"the last day of the year", {2024, 12, 31}, ">='01.12.2024' and c.ppr_e<='31.12.2024'"},
     };
     for (const auto& c : cases) {
         const std::string s = MonthConfirmationsSelect(c.today);
-        EXPECT_EQ(s.substr(s.size() - std::string(c.bounds).size()), c.bounds);
+        EXPECT_EQ(s.substr(s.size() - std::string(c.bounds).size()), c.bounds) << c.name;
     }
 }

@@ -73,21 +73,22 @@ protected:
 TEST_F(TextFile, OpenFailuresGiveTheSystemsCodes) {
     const std::string plain = Make("plain.txt", "x");
     const struct {
-        std::string name;
+        const char* name;
+        std::string path;
         int code;
         const char* message;
     } cases[] = {
-        {(dir_ / "tmp.txt").string(), 2, "File not found"},
-        {plain + "/tmp.txt", 2, "File not found"},
-        {"", 3, "Invalid filename"},
-        {std::string(5000, 'a'), 3, "Invalid filename"},
-        {dir_.string(), 5, "File access denied"},
+        {"a missing file", (dir_ / "tmp.txt").string(), 2, "File not found"},
+        {"a path through a plain file", plain + "/tmp.txt", 2, "File not found"},
+        {"no name", "", 3, "Invalid filename"},
+        {"a name too long", std::string(5000, 'a'), 3, "Invalid filename"},
+        {"a folder", dir_.string(), 5, "File access denied"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.substr(0, 80));
+        SCOPED_TRACE(testing::Message() << c.name << ": " << c.path.substr(0, 80));
         TTextFile file;
         std::string message;
-        EXPECT_EQ(AppendCode(file, c.name, &message), c.code);
+        EXPECT_EQ(AppendCode(file, c.path, &message), c.code);
         EXPECT_EQ(message, c.message);
         EXPECT_FALSE(file.IsOpen());
     }
@@ -117,17 +118,17 @@ TEST_F(TextFile, AReadOnlyFileIsRefusedWithAccessDenied) {
 TEST_F(TextFile, AppendsAfterTheLastByteAndKeepsEverythingBefore) {
     const struct {
         const char* name;
+        const char* file;
         std::string before;
     } cases[] = {
-        {"empty.txt", ""},
-        {"lines.txt", "12\r\n7\r\n"},
-        {"noend.txt", "12\r\n7"},  // the new line continues the last one
-        // A byte 14 near the end cuts nothing.
-        {"byte14.txt", std::string("12\r\n\x0e" "7\r\n", 7)},
+        {"an empty file", "empty.txt", ""},
+        {"whole lines", "lines.txt", "12\r\n7\r\n"},
+        {"no line end: the new line continues the last one", "noend.txt", "12\r\n7"},
+        {"a byte 14 near the end cuts nothing", "byte14.txt", std::string("12\r\n\x0e" "7\r\n", 7)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = Make(c.name, c.before);
+        const std::string path = Make(c.file, c.before);
         TTextFile file;
         file.Append(path);
         file.Write("17");
