@@ -60,7 +60,6 @@ TEST_F(Connection, AWrongPasswordIsAServerErrorUnderTheConnectionsNameWithoutThe
     const auto e = ErrorOf<EFIBInterBaseError>([&] { c.AdDataBase.Open(); });
     ASSERT_TRUE(e) << "connected";
     ExpectServerErrorShape(e->Message(), "Form1.AdDataBase");
-    std::printf("%s\n", e->Message().c_str());
     EXPECT_EQ(e->SQLCode(), -902);
     EXPECT_TRUE(e->Holds(isc_login)) << e->Message();
     EXPECT_EQ(e->Message().find("Wr0ngSecret"), std::string::npos);
@@ -72,7 +71,6 @@ TEST_F(Connection, AnUnknownHostIsAServerErrorNamingTheNetworkRequest) {
     const auto e = ErrorOf<EFIBInterBaseError>([&] { c.AdDataBase.Open(); });
     ASSERT_TRUE(e) << "connected";
     ExpectServerErrorShape(e->Message(), "Form1.AdDataBase");
-    std::printf("%s\n", e->Message().c_str());
     EXPECT_NE(e->Message().find("Unable to complete network request to host \"nosuchhost.invalid\"."),
               std::string::npos)
         << e->Message();
