@@ -6,7 +6,6 @@
 #include <ibase.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "platform/fib/FIBErrors.h"
