@@ -5,7 +5,8 @@
 // measurement's wall time, rows per second, CPU time against wall time and
 // peak memory, then the ratio of the run's best wall time to the
 // baseline's. The server and its commits should dominate, so the ratio
-// should stay close to 1.
+// should stay close to 1. The database writes without forced writes, so
+// that a commit costs the server's work, not a flush of the disk.
 //
 // Each measurement runs in a process of its own (this program, started
 // with "run N" or "baseline FILE"): its peak memory is its own, and every
@@ -42,6 +43,8 @@ constexpr TDate kToday{2005, 3, 15};
 // The billboards the confirmations are spread over.
 constexpr int kBillboards = 500;
 constexpr int kTrials = 3;
+// What the components may add to the time of the bare client library.
+constexpr double kRatioGoal = 1.05;
 
 double CpuSeconds() {
     rusage u{};
@@ -247,7 +250,7 @@ int Orchestrate(int argc, char** argv, const std::vector<int>& sizes, const fs::
         }
         best.push_back(b);
     }
-    std::printf("\nbest of %d   run s  baseline s   ratio\n", kTrials);
+    std::printf("\nbest of %d    run s  baseline s   ratio (run / baseline, at most %.2f)\n", kTrials, kRatioGoal);
     for (const Best& b : best)
         std::printf("%8d %9.2f %11.2f %7.3f\n", b.n, b.run.wall, b.baseline.wall, b.run.wall / b.baseline.wall);
     return 0;
