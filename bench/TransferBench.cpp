@@ -14,14 +14,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -250,9 +248,13 @@ int Orchestrate(int argc, char** argv, const std::vector<int>& sizes, const fs::
         }
         best.push_back(b);
     }
-    std::printf("\nbest of %d    run s  baseline s   ratio (run / baseline, at most %.2f)\n", kTrials, kRatioGoal);
+    std::printf("\nbest of %d %9s %9s %9s %11s %9s %9s %7s\n", kTrials, "run s", "cpu/wall", "peak KiB", "baseline s",
+                "cpu/wall", "peak KiB", "ratio");
     for (const Best& b : best)
-        std::printf("%8d %9.2f %11.2f %7.3f\n", b.n, b.run.wall, b.baseline.wall, b.run.wall / b.baseline.wall);
+        std::printf("%9d %9.2f %8.1f%% %9ld %11.2f %8.1f%% %9ld %7.3f\n", b.n, b.run.wall, 100.0 * b.run.cpu / b.run.wall,
+                    b.run.peakKiB, b.baseline.wall, 100.0 * b.baseline.cpu / b.baseline.wall, b.baseline.peakKiB,
+                    b.run.wall / b.baseline.wall);
+    std::printf("ratio: the run's time over the baseline's, at most %.2f\n", kRatioGoal);
     return 0;
 }
 
