@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export BUILD_DIR=${BUILD_DIR:-build-bench}
 BUILD_TYPE=Release bash scripts/build.sh
-QT_QPA_PLATFORM=offscreen bash scripts/with-test-server.sh "$BUILD_DIR/bench/transfer_bench"
+QT_QPA_PLATFORM=offscreen bash scripts/with-test-server.sh "$BUILD_DIR/bench/transfer_bench" "$@"
