@@ -2,9 +2,9 @@
 // against its baseline, the same statement sequence sent straight through
 // the client library (ClientBaseline.h); each best of three, the two
 // interleaved, every one on a database made and seeded anew. Prints each
-// measurement's wall time, rows per second, CPU time against wall time and
-// peak memory, then the ratio of the run's best wall time to the
-// baseline's. The server and its commits should dominate, so the ratio
+// measurement's wall time, rows per second, CPU time against wall time,
+// peak memory and the server's CPU time meanwhile, then the ratio of the
+// run's best wall time to the baseline's. The server and its commits should dominate, so the ratio
 // should stay close to 1. The database writes without forced writes, so
 // that a commit costs the server's work, not a flush of the disk.
 //
@@ -20,6 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +64,7 @@ struct Measurement {
     double wall = 0;
     double cpu = 0;
     long peakKiB = 0;
+    std::optional<double> serverCpu;  // the server's CPU time meanwhile
 };
 
 // Times `work` alone and prints the result on the line the parent reads.
@@ -185,7 +189,29 @@ std::string Outcome() {
                         "select * from bill_cond order by id;");
 }
 
+// The CPU time the server has used so far, from its process's record
+// (fbserver.sh keeps the process id beside the database); nullopt when it
+// cannot be read.
+std::optional<double> ServerCpuSeconds() {
+    std::ifstream pidFile(testdb::Root() + "/pid");
+    long pid = 0;
+    if (!(pidFile >> pid)) return std::nullopt;
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat{std::istreambuf_iterator<char>(statFile), std::istreambuf_iterator<char>()};
+    // After the command's name, which ends at the last ')', user and system
+    // time in clock ticks are the 12th and 13th fields.
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) fields >> skipped;
+    double user = 0, system = 0;
+    if (!(fields >> user >> system)) return std::nullopt;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 Measurement RunChild(const std::string& arguments) {
+    const std::optional<double> server0 = ServerCpuSeconds();
     std::string command = "'";
     command += fs::read_symlink("/proc/self/exe").string();
     command += "' ";
@@ -198,12 +224,17 @@ Measurement RunChild(const std::string& arguments) {
     while (std::fgets(line, sizeof line, child))
         if (std::sscanf(line, "measured %lf %lf %ld", &m.wall, &m.cpu, &m.peakKiB) == 3) measured = true;
     if (pclose(child) != 0 || !measured) throw std::runtime_error("the measurement failed: " + command);
+    if (const std::optional<double> server1 = ServerCpuSeconds(); server0 && server1) m.serverCpu = *server1 - *server0;
     return m;
 }
 
 void PrintRow(int n, const char* kind, int trial, const Measurement& m) {
-    std::printf("%8d %-9s %5d %9.2f %9.2f %9.0f %8.1f%% %9ld\n", n, kind, trial, m.wall, m.cpu, n / m.wall,
+    std::printf("%8d %-9s %5d %9.2f %9.2f %9.0f %8.1f%% %9ld", n, kind, trial, m.wall, m.cpu, n / m.wall,
                 100.0 * m.cpu / m.wall, m.peakKiB);
+    if (m.serverCpu)
+        std::printf(" %9.2f\n", *m.serverCpu);
+    else
+        std::printf(" %9s\n", "-");
     std::fflush(stdout);
 }
 
@@ -214,13 +245,13 @@ int Orchestrate(int argc, char** argv, const std::vector<int>& sizes, const fs::
 
     struct Best {
         int n;
-        Measurement run, baseline;
+        std::optional<Measurement> run, baseline;
     };
     std::vector<Best> best;
-    std::printf("%8s %-9s %5s %9s %9s %9s %9s %9s\n", "rows", "", "trial", "wall s", "cpu s", "rows/s", "cpu/wall",
-                "peak KiB");
+    std::printf("%8s %-9s %5s %9s %9s %9s %9s %9s %9s\n", "rows", "", "trial", "wall s", "cpu s", "rows/s", "cpu/wall",
+                "peak KiB", "server s");
     for (int n : sizes) {
-        Best b{n, {1e9, 0, 0}, {1e9, 0, 0}};
+        Best b{n, std::nullopt, std::nullopt};
         std::string runOutcome, baselineOutcome;
         for (int trial = 1; trial <= kTrials; ++trial) {
             // Run, baseline; baseline, run; run, baseline: neither always
@@ -238,8 +269,8 @@ int Orchestrate(int argc, char** argv, const std::vector<int>& sizes, const fs::
                                                         : "run " + std::to_string(n));
                 PrintRow(n, baseline ? "baseline" : "run", trial, m);
                 (baseline ? baselineOutcome : runOutcome) = Outcome();
-                Measurement& kept = baseline ? b.baseline : b.run;
-                if (m.wall < kept.wall) kept = m;
+                std::optional<Measurement>& kept = baseline ? b.baseline : b.run;
+                if (!kept || m.wall < kept->wall) kept = m;
             }
             if (runOutcome != baselineOutcome) {
                 std::fprintf(stderr, "the baseline's writes differ from the run's at %d rows\n", n);
@@ -251,9 +282,9 @@ int Orchestrate(int argc, char** argv, const std::vector<int>& sizes, const fs::
     std::printf("\nbest of %d %9s %9s %9s %11s %9s %9s %7s\n", kTrials, "run s", "cpu/wall", "peak KiB", "baseline s",
                 "cpu/wall", "peak KiB", "ratio");
     for (const Best& b : best)
-        std::printf("%9d %9.2f %8.1f%% %9ld %11.2f %8.1f%% %9ld %7.3f\n", b.n, b.run.wall, 100.0 * b.run.cpu / b.run.wall,
-                    b.run.peakKiB, b.baseline.wall, 100.0 * b.baseline.cpu / b.baseline.wall, b.baseline.peakKiB,
-                    b.run.wall / b.baseline.wall);
+        std::printf("%9d %9.2f %8.1f%% %9ld %11.2f %8.1f%% %9ld %7.3f\n", b.n, b.run->wall,
+                    100.0 * b.run->cpu / b.run->wall, b.run->peakKiB, b.baseline->wall,
+                    100.0 * b.baseline->cpu / b.baseline->wall, b.baseline->peakKiB, b.run->wall / b.baseline->wall);
     std::printf("ratio: the run's time over the baseline's, at most %.2f\n", kRatioGoal);
     return 0;
 }
