@@ -20,7 +20,12 @@ std::string TwoDigits(int value) {
 std::optional<std::int64_t> StrToInt64(std::string_view text) {
     const char* begin = text.data();
     const char* end = begin + text.size();
-    if (begin != end && *begin == '+') ++begin;
+    // One sign at most: from_chars takes a minus of its own, which must not
+    // follow the plus.
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin != end && *begin == '-') return std::nullopt;
+    }
     std::int64_t number = 0;
     const auto [stop, error] = std::from_chars(begin, end, number);
     if (begin == end || error != std::errc() || stop != end) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/rtl/TextFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,7 @@ int CodeFor(int error) {
 }
 
 constexpr int kSharingViolation = 32;
+constexpr int kDiskWriteError = 101;
 constexpr int kFileNotOpen = 103;
 
 // A lock on the whole file that belongs to this open file description, not
@@ -54,19 +56,17 @@ TTextFile::~TTextFile() {
 
 void TTextFile::Append(const std::string& fileName) {
     if (fileName.empty() || fileName.find('\0') != std::string::npos) throw EInOutError(3);
-    // Never O_CREAT: the file must exist. Close-on-exec keeps child
-    // processes from sharing the open, and with it the lock.
-    const int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    // Never O_CREAT: the file must exist. O_APPEND: every write goes to the
+    // end of the file as it then stands, so that a line that another program
+    // appended meanwhile (one that takes no lock, as a shell's >> does) is
+    // kept beside ours, not overwritten. Close-on-exec keeps child processes
+    // from sharing the open, and with it the lock.
+    const int fd = ::open(fileName.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw EInOutError(CodeFor(errno));
     if (!SetWholeFileLock(fd, F_WRLCK)) {
         const int error = errno;
         ::close(fd);
         throw EInOutError(error == EAGAIN || error == EACCES ? kSharingViolation : CodeFor(error));
-    }
-    if (::lseek(fd, 0, SEEK_END) < 0) {
-        const int error = errno;
-        ::close(fd);
-        throw EInOutError(CodeFor(error));
     }
     // Only once the new open stands is an earlier one of this object let go
     // (a second Append of one file is refused above by the lock it holds).
@@ -82,30 +82,48 @@ void TTextFile::Write(const std::string& text) {
 
 void TTextFile::Flush() {
     if (fd_ < 0) throw EInOutError(kFileNotOpen);
-    // Where this flush's bytes begin: a write that fails part-way (a full
-    // disk, a file size limit) is cut back to here, so that the file never
-    // ends in half a line that the next writer's line would continue.
-    const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+    // Where this flush's bytes begin and where the last of them ended: a
+    // write that fails part-way (a full disk, a file size limit) is cut back
+    // to the beginning, so that the file never ends in half a line that the
+    // next writer's line would continue.
+    off_t start = -1;
+    off_t end = -1;
+    bool together = true;  // no other writer's bytes came between ours
     std::size_t done = 0;
     while (done < buffer_.size()) {
         const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR) continue;
+            // A write that takes nothing and reports nothing would be asked
+            // again for ever: it is the system's refusal all the same.
+            const int error = written < 0 ? CodeFor(errno) : kDiskWriteError;
             // What did not reach the file is dropped, not sent again later.
             buffer_.clear();
-            if (done > 0) CutBackTo(start);
-            throw EInOutError(CodeFor(error));
+            if (done > 0 && together) CutBackTo(start, end);
+            throw EInOutError(error);
         }
+        // Appending leaves the position right after what this write put at
+        // the end, wherever another writer had moved the end before it.
+        const off_t after = ::lseek(fd_, 0, SEEK_CUR);
+        const off_t began = after - written;
+        if (done == 0)
+            start = began;
+        else if (began != end)
+            together = false;
+        end = after;
         done += static_cast<std::size_t>(written);
     }
     buffer_.clear();
 }
 
-void TTextFile::CutBackTo(off_t offset) noexcept {
-    // Best effort, through this open and so under its lock: when the cut
-    // itself fails (a device, not a file) the bytes stay where they are.
-    if (offset >= 0 && ::ftruncate(fd_, offset) == 0) ::lseek(fd_, offset, SEEK_SET);
+void TTextFile::CutBackTo(off_t start, off_t end) noexcept {
+    // Best effort, through this open and so under its lock; only while the
+    // file still ends with this flush's bytes, so that a line that another
+    // writer appended after them stays whole. When the cut itself fails (a
+    // device, not a file) the bytes stay where they are.
+    struct stat status {};
+    if (start < 0 || ::fstat(fd_, &status) != 0 || status.st_size != end) return;
+    (void)::ftruncate(fd_, start);
 }
 
 void TTextFile::Close() {

@@ -131,6 +131,7 @@ TEST_F(AliasSettings, ADialectBelowOneOrNotAWholeNumberIsRefused) {
         {"a word", std::string("three"), "'three' is not a valid integer value"},
         {"a trailing blank", std::string("3 "), "'3 ' is not a valid integer value"},
         {"an empty text", std::string(""), "'' is not a valid integer value"},
+        {"two signs", std::string("+-5"), "'+-5' is not a valid integer value"},
     };
     for (const Case& k : cases) {
         store_.keys[kKey] = {{"SQL_DIALECT", k.value}};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "platform/rtl/FloatText.h"
 
@@ -24,6 +25,34 @@ TEST(IntToStr, WholeRangeWithoutPaddingOrSeparators) {
         {"the smallest 64-bit", INT64_MIN, "-9223372036854775808"},
     };
     for (const auto& c : cases) EXPECT_EQ(IntToStr(c.value), c.text) << c.name;
+}
+
+TEST(StrToInt64, OneSignAtMostThenDigitsOnly) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::optional<std::int64_t> number;
+    } cases[] = {
+        {"digits", "17", 17},
+        {"a plus", "+17", 17},
+        {"a minus", "-17", -17},
+        {"leading zeros", "007", 7},
+        {"the largest 64-bit", "9223372036854775807", INT64_MAX},
+        {"the smallest 64-bit", "-9223372036854775808", INT64_MIN},
+        {"one past the largest", "9223372036854775808", std::nullopt},
+        {"a minus after the plus", "+-5", std::nullopt},
+        {"a plus after the minus", "-+5", std::nullopt},
+        {"two minuses", "--5", std::nullopt},
+        {"two pluses", "++5", std::nullopt},
+        {"a plus alone", "+", std::nullopt},
+        {"a minus alone", "-", std::nullopt},
+        {"nothing", "", std::nullopt},
+        {"a leading blank", " 5", std::nullopt},
+        {"a trailing blank", "5 ", std::nullopt},
+        {"a letter after", "5x", std::nullopt},
+        {"hexadecimal", "0x10", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StrToInt64(c.text), c.number) << c.name << ": \"" << c.text << '"';
 }
 
 struct FloatCase {

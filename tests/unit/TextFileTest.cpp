@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +16,24 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TextFile.h"
 #include "tests/support/ChildProcess.h"
+
+// This program's write(2): the system's own, unless a test asks it to take
+// nothing and report nothing, as no regular file does but a flush must
+// still survive. It gives up after a thousand such calls, so that a caller
+// that asks again and again shows in the count, not as a hang.
+namespace {
+int zeroWritesLeft = 0;
+int zeroWritesSeen = 0;
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
+    if (zeroWritesLeft > 0 && fd > 2) {
+        --zeroWritesLeft;
+        ++zeroWritesSeen;
+        return 0;
+    }
+    return syscall(SYS_write, fd, bytes, count);
+}
 
 namespace {
 
@@ -264,6 +283,73 @@ TEST_F(TextFile, AWriteThatFailsPartWayIsCutBackToWhereItsLineBegan) {
         EXPECT_EQ(Content(path), before + (fits ? line : "") + "18\r\n");
         fs::remove(path);
     }
+}
+
+TEST_F(TextFile, LinesThatAnotherWriterAppendsMeanwhileAreKept) {
+    // A shell's >> takes no lock: it opens for appending and writes.
+    const auto shellAppends = [](const std::string& path, const std::string& line) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << line;
+    };
+    const std::string path = Make("tmp.txt", "5\r\n");
+    TTextFile file;
+    file.Append(path);
+    shellAppends(path, "before the first\n");
+    file.Write("17\r\n");
+    file.Flush();
+    shellAppends(path, "between\n");
+    EXPECT_EQ(InChild([&] {
+                  shellAppends(path, "from another process\n");
+                  return 0;
+              }),
+              0);
+    file.Write("18\r\n");
+    file.Close();
+    EXPECT_EQ(Content(path), "5\r\nbefore the first\n17\r\nbetween\nfrom another process\n18\r\n");
+}
+
+TEST_F(TextFile, ACutBackTakesNoneOfAnotherWritersLines) {
+    const std::string path = Make("tmp.txt", "5\r\n");
+    const int outcome = InChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        TTextFile file;
+        file.Append(path);
+        std::ofstream(path, std::ios::binary | std::ios::app) << "shell\n";
+        // Room for two bytes of the line: the rest fails with EFBIG.
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t unlimited = limit.rlim_cur;
+        limit.rlim_cur = fs::file_size(path) + 2;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+        file.Write("1717\r\n");
+        if (CodeOf([&] { file.Flush(); }) != EFBIG) return 1;
+        limit.rlim_cur = unlimited;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+        std::ofstream(path, std::ios::binary | std::ios::app) << "shell again\n";
+        file.Write("18\r\n");
+        file.Close();
+        return 0;
+    });
+    EXPECT_EQ(outcome, 0) << "1: the part-way write did not fail";
+    EXPECT_EQ(Content(path), "5\r\nshell\nshell again\n18\r\n");
+}
+
+TEST_F(TextFile, AWriteThatTakesNothingIsAWriteError) {
+    const std::string path = Make("tmp.txt", "5\r\n");
+    TTextFile file;
+    file.Append(path);
+    file.Write("17\r\n");
+    zeroWritesSeen = 0;
+    zeroWritesLeft = 1000;
+    std::string message;
+    const int code = CodeOf([&] { file.Flush(); }, &message);
+    zeroWritesLeft = 0;
+    EXPECT_EQ(zeroWritesSeen, 1) << "the flush asked again after a write that took nothing";
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(message, "I/O error 101");
+    // The next line goes whole after the last one.
+    file.Write("18\r\n");
+    file.Close();
+    EXPECT_EQ(Content(path), "5\r\n18\r\n");
 }
 
 TEST_F(TextFile, AClosedFileTakesNoWork) {
