@@ -112,7 +112,7 @@ touch "$DEMO/tmp.txt"
 echo
 echo "Demo server: type  $HOST  into the field \"Сервер БД:\" and press \"Начать\"."
 echo "The log tmp.txt is in $DEMO."
-echo "Stop the demo server with: bash scripts/fbserver.sh stop $SERVER"
+echo "Stop the demo server with: bash $REPO/scripts/fbserver.sh stop $SERVER"
 echo
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
