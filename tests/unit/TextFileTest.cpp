@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,24 @@ int AppendCodeInChild(const std::string& name) {
         return AppendCode(other, name);
     });
 }
+
+// A file size limit makes a write stop part-way without filling a disk: the
+// bytes up to the limit reach the file, the rest fails with EFBIG (the signal
+// that would end the process is ignored). For a child process alone.
+class FileSizeLimit {
+public:
+    FileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
+    bool Set(rlim_t bytes) { return Apply(bytes); }
+    bool Lift() { return Apply(RLIM_INFINITY); }
+
+private:
+    static bool Apply(rlim_t bytes) {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+        limit.rlim_cur = std::min(bytes, limit.rlim_max);
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+};
 
 class TextFile : public testing::Test {
 protected:
@@ -233,8 +252,6 @@ TEST_F(TextFile, WriteFailuresRaiseTheirCodeAndCloseStillReleases) {
 }
 
 TEST_F(TextFile, AWriteThatFailsPartWayIsCutBackToWhereItsLineBegan) {
-    // A file size limit makes a write stop part-way without filling a disk:
-    // the bytes up to the limit reach the file, the rest fails with EFBIG.
     const std::string before = "5\r\n12\r\n";
     const std::string line = "1717\r\n";
     const struct {
@@ -252,14 +269,10 @@ TEST_F(TextFile, AWriteThatFailsPartWayIsCutBackToWhereItsLineBegan) {
         const bool fits = c.roomForTheLine == line.size();
         const std::string path = Make("tmp.txt", before);
         const std::string expectedMessage = "I/O error " + std::to_string(EFBIG);
-        // In a child: the limit and the ignored signal stay there.
+        // In a child: the limit stays there.
         const int outcome = InChild([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            const rlim_t unlimited = limit.rlim_cur;
-            limit.rlim_cur = before.size() + c.roomForTheLine;
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+            FileSizeLimit limit;
+            if (!limit.Set(before.size() + c.roomForTheLine)) return 98;
 
             TTextFile file;
             file.Append(path);
@@ -273,8 +286,7 @@ TEST_F(TextFile, AWriteThatFailsPartWayIsCutBackToWhereItsLineBegan) {
             if (AppendCode(other, path) != 32) return 3;
             // Once there is room again the next line starts a line of its
             // own, right after the last whole one.
-            limit.rlim_cur = unlimited;
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+            if (!limit.Lift()) return 98;
             file.Write("18\r\n");
             file.Close();
             return 0;
@@ -310,20 +322,15 @@ TEST_F(TextFile, LinesThatAnotherWriterAppendsMeanwhileAreKept) {
 TEST_F(TextFile, ACutBackTakesNoneOfAnotherWritersLines) {
     const std::string path = Make("tmp.txt", "5\r\n");
     const int outcome = InChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        FileSizeLimit limit;
         TTextFile file;
         file.Append(path);
         std::ofstream(path, std::ios::binary | std::ios::app) << "shell\n";
         // Room for two bytes of the line: the rest fails with EFBIG.
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlim_t unlimited = limit.rlim_cur;
-        limit.rlim_cur = fs::file_size(path) + 2;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+        if (!limit.Set(fs::file_size(path) + 2)) return 98;
         file.Write("1717\r\n");
         if (CodeOf([&] { file.Flush(); }) != EFBIG) return 1;
-        limit.rlim_cur = unlimited;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+        if (!limit.Lift()) return 98;
         std::ofstream(path, std::ios::binary | std::ios::app) << "shell again\n";
         file.Write("18\r\n");
         file.Close();
