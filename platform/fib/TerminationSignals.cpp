@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 
+namespace fib {
+
 namespace {
 
 constexpr std::array<int, 2> kTaken{SIGINT, SIGTERM};
@@ -38,3 +40,5 @@ TerminationSignalsKept::TerminationSignalsKept() : lock_(AttachLock()) {
 TerminationSignalsKept::~TerminationSignalsKept() {
     for (std::size_t i = 0; i < kTaken.size(); ++i) sigaction(kTaken[i], &found[i], nullptr);
 }
+
+}  // namespace fib
