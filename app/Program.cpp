@@ -14,8 +14,8 @@ namespace {
 // The alias store lives as long as the window that reads and writes it.
 class AliasStoreInstalled {
 public:
-    explicit AliasStoreInstalled(TAliasStore& store) { SetAliasStore(&store); }
-    ~AliasStoreInstalled() { SetAliasStore(nullptr); }
+    explicit AliasStoreInstalled(fib::TAliasStore& store) { fib::SetAliasStore(&store); }
+    ~AliasStoreInstalled() { fib::SetAliasStore(nullptr); }
     AliasStoreInstalled(const AliasStoreInstalled&) = delete;
     AliasStoreInstalled& operator=(const AliasStoreInstalled&) = delete;
 };

@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+namespace fib {
+
 class TAliasStore {
 public:
     using Value = std::variant<std::string, std::int64_t>;
@@ -31,3 +33,5 @@ TAliasStore* AliasStore();
 
 // "Software/FIBC_Software/Aliases/<alias>"
 std::string AliasKeyPath(const std::string& aliasName);
+
+}  // namespace fib

@@ -5,10 +5,12 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/fib/Attachment.h"
 #include "platform/fib/ClientLibrary.h"
 #include "platform/fib/FIBErrors.h"
 #include "platform/fib/FieldValue.h"
 #include "platform/fib/InfoAnswer.h"
+#include "platform/fib/TransactionHandle.h"
 
 namespace fib {
 
@@ -46,18 +48,20 @@ bool OpensCursor(StatementKind kind) noexcept {
 
 bool HasResultColumns(StatementKind kind) noexcept { return OpensCursor(kind) || kind == StatementKind::ExecProcedure; }
 
-std::unique_ptr<PreparedStatement> PreparedStatement::Prepare(const ClientLibrary& lib, isc_db_handle* db,
-                                                              isc_tr_handle* tr, const std::string& text,
-                                                              int dialect, const std::string& fullName) {
+std::unique_ptr<PreparedStatement> PreparedStatement::Prepare(const Attachment& db, const TransactionHandle& tr,
+                                                              const std::string& text, int dialect,
+                                                              const std::string& fullName) {
     if (text.size() > std::numeric_limits<unsigned short>::max())
         throw EFIBClientError(fullName + ": The statement text is longer than 65535 bytes");
+    const ClientLibrary& lib = *db.Library();
     // From here on a failure drops the handle with the statement.
     auto statement = std::make_unique<PreparedStatement>(lib);
     StatusVector status;
-    if (lib.dsql_alloc_statement2(status.get(), db, &statement->handle_)) RaiseInterBaseError(lib, status, fullName);
+    if (lib.dsql_alloc_statement2(status.get(), db.CallHandle(), &statement->handle_))
+        RaiseInterBaseError(lib, status, fullName);
     // The length goes with the text, so that the server gets every byte,
     // NUL and line ends inside literals included.
-    if (lib.dsql_prepare(status.get(), tr, &statement->handle_, static_cast<unsigned short>(text.size()),
+    if (lib.dsql_prepare(status.get(), tr.CallHandle(), &statement->handle_, static_cast<unsigned short>(text.size()),
                          text.data(), static_cast<unsigned short>(dialect), nullptr))
         RaiseInterBaseError(lib, status, fullName);
 
@@ -124,20 +128,22 @@ void PreparedStatement::Describe(const std::string& fullName) {
     }
 }
 
-void PreparedStatement::Execute(isc_tr_handle* tr, int dialect, const std::string& fullName) {
+void PreparedStatement::Execute(const TransactionHandle& tr, int dialect, const std::string& fullName) {
     CloseCursor();
     StatusVector status;
     // A procedure's result comes back with the execution itself.
     const bool withOutput = kind_ == StatementKind::ExecProcedure && !columns_.empty();
     const ISC_STATUS failed =
         withOutput
-            ? lib_.dsql_execute2(status.get(), tr, &handle_, static_cast<unsigned short>(dialect), nullptr, Output())
-            : lib_.dsql_execute(status.get(), tr, &handle_, static_cast<unsigned short>(dialect), nullptr);
+            ? lib_.dsql_execute2(status.get(), tr.CallHandle(), &handle_, static_cast<unsigned short>(dialect),
+                                 nullptr, Output())
+            : lib_.dsql_execute(status.get(), tr.CallHandle(), &handle_, static_cast<unsigned short>(dialect),
+                                nullptr);
     if (failed) RaiseInterBaseError(lib_, status, fullName);
     cursorOpen_ = IsSelect();
 }
 
-bool PreparedStatement::Fetch(isc_db_handle* db, isc_tr_handle* tr, std::vector<FieldValue>& row,
+bool PreparedStatement::Fetch(const Attachment& db, const TransactionHandle& tr, std::vector<FieldValue>& row,
                               const std::string& fullName) {
     if (!cursorOpen_) return false;
     StatusVector status;
@@ -189,11 +195,12 @@ bool PreparedStatement::Fetch(isc_db_handle* db, isc_tr_handle* tr, std::vector<
     return true;
 }
 
-void PreparedStatement::ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::string& bytes,
-                                 const std::string& fullName) {
+void PreparedStatement::ReadBlob(const Attachment& db, const TransactionHandle& tr, ISC_QUAD id,
+                                 std::string& bytes, const std::string& fullName) {
     StatusVector status;
     isc_blob_handle blob = 0;
-    if (lib_.open_blob2(status.get(), db, tr, &blob, &id, 0, nullptr)) RaiseInterBaseError(lib_, status, fullName);
+    if (lib_.open_blob2(status.get(), db.CallHandle(), tr.CallHandle(), &blob, &id, 0, nullptr))
+        RaiseInterBaseError(lib_, status, fullName);
     std::array<char, 16384> segment{};
     for (;;) {
         unsigned short got = 0;

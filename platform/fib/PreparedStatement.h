@@ -14,8 +14,10 @@
 
 namespace fib {
 
+class Attachment;
 struct ClientLibrary;
 struct FieldValue;
+class TransactionHandle;
 
 // What the server says a prepared statement is (isc_info_sql_stmt_*).
 enum class StatementKind {
@@ -45,13 +47,13 @@ bool HasResultColumns(StatementKind kind) noexcept;
 
 class PreparedStatement {
 public:
-    // Allocates the handle on the attachment and prepares `text` with its
-    // length, as it stands, in the transaction and the dialect; asks the
-    // statement's type and describes its result columns. Failures raise
-    // under `fullName`, the handle released.
-    static std::unique_ptr<PreparedStatement> Prepare(const ClientLibrary& lib, isc_db_handle* db,
-                                                      isc_tr_handle* tr, const std::string& text,
-                                                      int dialect, const std::string& fullName);
+    // Allocates the handle on the attachment, through its library, and
+    // prepares `text` with its length, as it stands, in the transaction and
+    // the dialect; asks the statement's type and describes its result
+    // columns. Failures raise under `fullName`, the handle released.
+    static std::unique_ptr<PreparedStatement> Prepare(const Attachment& db, const TransactionHandle& tr,
+                                                      const std::string& text, int dialect,
+                                                      const std::string& fullName);
     explicit PreparedStatement(const ClientLibrary& library) : lib_(library) {}
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
@@ -64,11 +66,13 @@ public:
     bool CursorOpen() const noexcept { return cursorOpen_; }
     const std::vector<ColumnDescription>& Columns() const noexcept { return columns_; }
 
-    // Executes once; a select opens its cursor.
-    void Execute(isc_tr_handle* tr, int dialect, const std::string& fullName);
+    // Executes once; a select opens its cursor. An executed COMMIT or
+    // ROLLBACK leaves `tr` inactive.
+    void Execute(const TransactionHandle& tr, int dialect, const std::string& fullName);
     // The next row of the open cursor into `row`; false at the end, which
     // also closes the cursor. Blob columns are read whole.
-    bool Fetch(isc_db_handle* db, isc_tr_handle* tr, std::vector<FieldValue>& row, const std::string& fullName);
+    bool Fetch(const Attachment& db, const TransactionHandle& tr, std::vector<FieldValue>& row,
+               const std::string& fullName);
     // Closes an open cursor; the statement stays prepared. The server's
     // answer is not looked at: a cursor it refuses to close is one it no
     // longer has.
@@ -81,7 +85,8 @@ public:
 
 private:
     void Describe(const std::string& fullName);
-    void ReadBlob(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, std::string& bytes, const std::string& fullName);
+    void ReadBlob(const Attachment& db, const TransactionHandle& tr, ISC_QUAD id, std::string& bytes,
+                  const std::string& fullName);
     XSQLDA* Output() noexcept { return reinterpret_cast<XSQLDA*>(sqlda_.get()); }
 
     const ClientLibrary& lib_;

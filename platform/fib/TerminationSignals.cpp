@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 
+namespace fib {
+
 namespace {
 
 constexpr std::array<int, 2> kTaken{SIGINT, SIGTERM};
@@ -29,12 +31,20 @@ extern "C" void PassOn(int signal) {
 }  // namespace
 
 TerminationSignalsKept::TerminationSignalsKept() : lock_(AttachLock()) {
+    // All found first: a signal that meets a stand-in must find the
+    // disposition it stands in for.
+    for (std::size_t i = 0; i < kTaken.size(); ++i) sigaction(kTaken[i], nullptr, &found[i]);
     struct sigaction passOn {};
     passOn.sa_handler = PassOn;
     sigemptyset(&passOn.sa_mask);
-    for (std::size_t i = 0; i < kTaken.size(); ++i) sigaction(kTaken[i], &passOn, &found[i]);
+    // A signal passed on as ignored must not break off the library's
+    // blocking calls, as it would not have without the stand-in.
+    passOn.sa_flags = SA_RESTART;
+    for (const int signal : kTaken) sigaction(signal, &passOn, nullptr);
 }
 
 TerminationSignalsKept::~TerminationSignalsKept() {
     for (std::size_t i = 0; i < kTaken.size(); ++i) sigaction(kTaken[i], &found[i], nullptr);
 }
+
+}  // namespace fib

@@ -8,6 +8,8 @@
 // process had not committed.
 #include <mutex>
 
+namespace fib {
+
 class TerminationSignalsKept {
 public:
     TerminationSignalsKept();
@@ -20,3 +22,5 @@ private:
     // attach found, not another's stand-ins.
     std::unique_lock<std::mutex> lock_;
 };
+
+}  // namespace fib

@@ -11,7 +11,6 @@
 #include "platform/fib/InfoAnswer.h"
 #include "platform/fib/ParamBlocks.h"
 #include "platform/fib/StatusVector.h"
-#include "platform/fib/TerminationSignals.h"
 #include "platform/fib/TpFIBDataSet.h"
 #include "platform/fib/TpFIBQuery.h"
 #include "platform/fib/TpFIBTransaction.h"
@@ -65,7 +64,7 @@ void TpFIBDatabase::WriteAliasSettings() {
     if (TAliasStore* store = AliasStore()) store->WriteKey(AliasKeyPath(aliasName_), AliasSettingsOf(*this));
 }
 
-bool TpFIBDatabase::Connected() const noexcept { return handle_ != 0; }
+bool TpFIBDatabase::Connected() const noexcept { return attachment_.Attached(); }
 
 void TpFIBDatabase::SetConnected(bool connected) {
     if (connected)
@@ -84,29 +83,14 @@ void TpFIBDatabase::Open() {
         throw EFIBClientError(FullName() + ": The database name is longer than 32767 bytes");
     const ClientLibrary& lib = LoadClientLibrary(LibraryName);
     const std::string block = DatabaseParamBlock(DBParams);
-
-    StatusVector status;
-    isc_db_handle attachment = 0;
-    ISC_STATUS failed;
-    {
-        // The library's first attach would take SIGINT and SIGTERM from us.
-        const TerminationSignalsKept signalsKept;
-        failed = lib.attach_database(status.get(), static_cast<short>(dbName_.size()), dbName_.data(),
-                                     &attachment, static_cast<short>(block.size()), block.data());
-    }
-    if (failed) RaiseInterBaseError(lib, status, FullName());
-    handle_ = attachment;
-    library_ = &lib;
+    attachment_.Attach(lib, dbName_, block, FullName());
 
     try {
         if (DatabaseDialect() < sqlDialect_) sqlDialect_ = DatabaseDialect();
     } catch (...) {
         // Not knowing the dialect, the connection cannot be used: it stays
         // disconnected.
-        StatusVector ignored;
-        lib.detach_database(ignored.get(), &handle_);
-        handle_ = 0;
-        library_ = nullptr;
+        attachment_.Detach();
         throw;
     }
 
@@ -114,11 +98,10 @@ void TpFIBDatabase::Open() {
 }
 
 int TpFIBDatabase::DatabaseDialect() {
-    const char item = isc_info_db_sql_dialect;
     std::array<char, 32> answer{};
     StatusVector status;
-    if (library_->database_info(status.get(), &handle_, 1, &item, static_cast<short>(answer.size()), answer.data()))
-        RaiseInterBaseError(*library_, status, FullName());
+    if (!attachment_.Info(isc_info_db_sql_dialect, answer, status))
+        RaiseInterBaseError(*attachment_.Library(), status, FullName());
     // A database that does not say is of dialect 1.
     const auto dialect = InfoItemValue(std::string_view(answer.data(), answer.size()), isc_info_db_sql_dialect);
     return dialect ? static_cast<int>(*dialect) : 1;
@@ -128,12 +111,12 @@ void TpFIBDatabase::Close() { Disconnect(false); }
 
 void TpFIBDatabase::Disconnect(bool forced) {
     if (!Connected()) return;
-    const ClientLibrary& lib = *library_;
 
-    const char item = isc_info_ods_version;
+    // The server's answer to a question tells whether it still knows the
+    // connection.
     std::array<char, 16> answer{};
     StatusVector status;
-    if (lib.database_info(status.get(), &handle_, 1, &item, static_cast<short>(answer.size()), answer.data())) {
+    if (!attachment_.Info(isc_info_ods_version, answer, status)) {
         DropLostConnection();
         return;
     }
@@ -151,26 +134,16 @@ void TpFIBDatabase::Disconnect(bool forced) {
         }
     }
 
-    StatusVector ignored;
-    lib.detach_database(ignored.get(), &handle_);
-    handle_ = 0;
-    library_ = nullptr;
+    attachment_.Detach();
 }
 
 void TpFIBDatabase::DropLostConnection() noexcept {
     for (TpFIBQuery* query : queries_) query->ForgetHandle();
     for (TpFIBTransaction* transaction : transactions_) transaction->ForgetHandle();
     for (TpFIBDataSet* dataSet : dataSets_) dataSet->Close();
-    // The detach of the dead attachment reaches no server; it lets the client
-    // library forget it and what hangs on it, which it would otherwise trip
-    // over at the process's exit.
-    StatusVector ignored;
-    library_->detach_database(ignored.get(), &handle_);
-    handle_ = 0;
-    library_ = nullptr;
+    // The dead attachment's detach reaches no server (Attachment::Detach).
+    attachment_.Detach();
 }
-
-unsigned int* TpFIBDatabase::Handle() noexcept { return &handle_; }
 
 void TpFIBDatabase::AttachTransaction(TpFIBTransaction* transaction) { AddOnce(transactions_, transaction); }
 void TpFIBDatabase::DetachTransaction(TpFIBTransaction* transaction) noexcept { Remove(transactions_, transaction); }

@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/fib/Attachment.h"
 #include "platform/rtl/Classes.h"
 
 class TpFIBTransaction;
 class TpFIBQuery;
 class TpFIBDataSet;
-namespace fib {
-struct ClientLibrary;  // the layer's internals live in namespace fib
-}
 
 class TpFIBDatabase : public TComponent {
 public:
@@ -67,10 +65,10 @@ public:
     void Close();  // disconnect; nothing when not connected
 
     // The attachment handle while connected (the client library's
-    // isc_db_handle), for the other components.
-    unsigned int* Handle() noexcept;
-    // The client library while connected, nullptr otherwise.
-    const fib::ClientLibrary* Library() const noexcept { return library_; }
+    // isc_db_handle), 0 otherwise.
+    unsigned int Handle() const noexcept { return attachment_.Value(); }
+    // Its owner, for the transactions and statements on the connection.
+    const fib::Attachment& HandleOwner() const noexcept { return attachment_; }
 
     // Bookkeeping of the components that use this connection.
     void AttachTransaction(TpFIBTransaction* transaction);
@@ -93,8 +91,7 @@ private:
     std::string dbName_;
     int sqlDialect_ = 3;
     std::string aliasName_;
-    unsigned int handle_ = 0;
-    const fib::ClientLibrary* library_ = nullptr;
+    fib::Attachment attachment_;
     std::vector<TpFIBTransaction*> transactions_;
     std::vector<TpFIBQuery*> queries_;
     std::vector<TpFIBDataSet*> dataSets_;

@@ -64,15 +64,15 @@ void TpFIBQuery::Prepare() {
     CheckTransactionActive();
     if (IsBlankText(text_)) throw EFIBClientError("Can't Prepare , because  query is empty");
     statement_.reset();
-    statement_ = PreparedStatement::Prepare(*database_->Library(), database_->Handle(), transaction_->Handle(),
-                                            text_, database_->SQLDialect(), FullName());
+    statement_ = PreparedStatement::Prepare(database_->HandleOwner(), transaction_->HandleOwner(), text_,
+                                            database_->SQLDialect(), FullName());
 }
 
 void TpFIBQuery::ExecQuery() {
     if (qoStartTransaction && transaction_ && !transaction_->Active()) transaction_->StartTransaction();
     if (!Prepared()) Prepare();
     CheckTransactionActive();
-    statement_->Execute(transaction_->Handle(), database_->SQLDialect(), FullName());
+    statement_->Execute(transaction_->HandleOwner(), database_->SQLDialect(), FullName());
     if (qoAutoCommit) transaction_->CommitRetaining();
 }
 
@@ -98,5 +98,5 @@ const ColumnDescription& TpFIBQuery::Column(int index) const {
 bool TpFIBQuery::FetchNext(std::vector<FieldValue>& row) {
     if (!statement_ || !statement_->CursorOpen()) return false;
     CheckTransactionActive();
-    return statement_->Fetch(database_->Handle(), transaction_->Handle(), row, FullName());
+    return statement_->Fetch(database_->HandleOwner(), transaction_->HandleOwner(), row, FullName());
 }

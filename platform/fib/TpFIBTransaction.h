@@ -3,14 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/fib/TransactionHandle.h"
 #include "platform/rtl/Classes.h"
 
 class TpFIBDatabase;
 class TpFIBQuery;
 class TpFIBDataSet;
-namespace fib {
-struct ClientLibrary;
-}
 
 enum TTransactionAction { TARollback, TARollbackRetaining, TACommit, TACommitRetaining };
 // tpbReadCommitted: "write", "isc_tpb_nowait", "rec_version", "read_committed";
@@ -51,10 +49,10 @@ public:
     void ForgetHandle() noexcept;
 
     // The transaction handle while active (the client library's
-    // isc_tr_handle), for the other components.
-    unsigned int* Handle() noexcept;
-    // The client library while active, nullptr otherwise.
-    const fib::ClientLibrary* Library() const noexcept { return library_; }
+    // isc_tr_handle), 0 otherwise.
+    unsigned int Handle() const noexcept { return handle_.Value(); }
+    // Its owner, for the statements that run in the transaction.
+    const fib::TransactionHandle& HandleOwner() const noexcept { return handle_; }
 
     void AttachQuery(TpFIBQuery* query);
     void DetachQuery(TpFIBQuery* query) noexcept;
@@ -70,8 +68,7 @@ private:
     void CloseDataSetsAndCursors() noexcept;
 
     TpFIBDatabase* database_ = nullptr;
-    unsigned int handle_ = 0;
-    const fib::ClientLibrary* library_ = nullptr;
+    fib::TransactionHandle handle_;
     std::vector<TpFIBQuery*> queries_;
     std::vector<TpFIBDataSet*> dataSets_;
 };

@@ -51,7 +51,7 @@ std::string UserSettingsFileName() {
 TRegistryAliasStore::TRegistryAliasStore(std::string fileName)
     : fileName_(fileName.empty() ? UserSettingsFileName() : std::move(fileName)) {}
 
-std::optional<TAliasStore::Values> TRegistryAliasStore::ReadKey(const std::string& path) {
+std::optional<TRegistryAliasStore::Values> TRegistryAliasStore::ReadKey(const std::string& path) {
     SettingsFile file(fileName_);
     // Key by key, as a registry path is opened: any missing one, and
     // nothing is read.

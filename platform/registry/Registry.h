@@ -9,7 +9,7 @@
 
 #include "platform/fib/AliasStore.h"
 
-class TRegistryAliasStore : public TAliasStore {
+class TRegistryAliasStore : public fib::TAliasStore {
 public:
     // An empty file name: the user's own settings file.
     explicit TRegistryAliasStore(std::string fileName = {});

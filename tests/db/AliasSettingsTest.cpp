@@ -17,7 +17,7 @@ namespace {
 using fibtest::Components;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-class MemoryAliasStore : public TAliasStore {
+class MemoryAliasStore : public fib::TAliasStore {
 public:
     std::optional<Values> ReadKey(const std::string& path) override {
         reads.push_back(path);
@@ -41,9 +41,9 @@ protected:
     }
     void SetUp() override {
         fibtest::ForgetEnvironmentCredentials();
-        SetAliasStore(&store_);
+        fib::SetAliasStore(&store_);
     }
-    void TearDown() override { SetAliasStore(nullptr); }
+    void TearDown() override { fib::SetAliasStore(nullptr); }
 
     // The window description's settings, then the alias name.
     void Describe(TpFIBDatabase& database) {
@@ -62,7 +62,7 @@ TEST_F(AliasSettings, AMissingKeyOrNoStoreLeavesTheDescriptionsSettings) {
     Describe(database);
     database.SetAliasName("ostrel");
     EXPECT_EQ(store_.reads, std::vector<std::string>{kKey});
-    SetAliasStore(nullptr);
+    fib::SetAliasStore(nullptr);
     database.SetAliasName("other");
     EXPECT_EQ(database.DBName(), "server:ostrel");
     EXPECT_EQ(database.DBParams, (std::vector<std::string>{"lc_ctype=WIN1251", "user_name=sysdba", "password=secret"}));
@@ -73,7 +73,7 @@ TEST_F(AliasSettings, AMissingKeyOrNoStoreLeavesTheDescriptionsSettings) {
 TEST_F(AliasSettings, ValuesFoundReplaceTheSettingsInPlace) {
     struct Case {
         const char* name;
-        TAliasStore::Values values;
+        fib::TAliasStore::Values values;
         std::string dbName;
         std::vector<std::string> params;
         int dialect;
@@ -122,7 +122,7 @@ TEST_F(AliasSettings, ValuesFoundReplaceTheSettingsInPlace) {
 TEST_F(AliasSettings, ADialectBelowOneOrNotAWholeNumberIsRefused) {
     struct Case {
         const char* name;
-        TAliasStore::Value value;
+        fib::TAliasStore::Value value;
         std::string message;
     };
     const Case cases[] = {

@@ -38,7 +38,7 @@ TEST_F(Connection, ConnectsAndDisconnects) {
     EXPECT_FALSE(c.AdDataBase.Connected());
     c.AdDataBase.Open();
     EXPECT_TRUE(c.AdDataBase.Connected());
-    EXPECT_NE(*c.AdDataBase.Handle(), 0u);
+    EXPECT_NE(c.AdDataBase.Handle(), 0u);
     c.AdDataBase.Open();  // connected already: nothing
     EXPECT_EQ(c.Value("select rdb$character_set_name from rdb$database"), "WIN1251");
     EXPECT_EQ(c.Value("select trim(mon$remote_protocol) from mon$attachments"

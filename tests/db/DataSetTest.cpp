@@ -1,9 +1,12 @@
 // The data set on the test server: walking its rows, looking fields up by
-// name, reading each kind, the trimming of texts, and the fields it makes
-// from the columns when it has no persistent ones.
+// name, reading each kind, the trimming of texts, the fields it makes from
+// the columns when it has no persistent ones, and blobs read whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "platform/fib/FIBErrors.h"
 #include "platform/rtl/FormatSettings.h"
@@ -234,6 +237,75 @@ TEST_F(DataSet, FieldsMadeFromTheColumnsReadEveryKindExactly) {
     // Closing drops the made fields; the next open makes them anew.
     c.updatedset.Close();
     EXPECT_EQ(c.updatedset.FieldCount(), 0);
+}
+
+// The bytes of a binary blob, a period of 251 shifted for each row: no
+// segment size divides it, so a piece lost, doubled, swapped or left over
+// from another row shows.
+std::string BlobBytes(std::size_t size, int row) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i + static_cast<std::size_t>(row)) % 251);
+    return bytes;
+}
+
+std::string HexLiteral(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "x'";
+    for (const unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text + "'";
+}
+
+// Where two byte strings first differ; npos when equal.
+std::size_t FirstDifference(const std::string& a, const std::string& b) {
+    const auto [at, _] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return at == a.end() && a.size() == b.size() ? std::string::npos : static_cast<std::size_t>(at - a.begin());
+}
+
+TEST_F(DataSet, ABlobIsReadWholeAcrossTheReadersSegments) {
+    // The reader asks for 16384 bytes at a time. A literal is stored as one
+    // segment, which the reader takes in pieces when it is longer; a blob
+    // appended to is stored in many small segments and the appended part.
+    constexpr std::size_t kSegment = 16384;
+    struct Case {
+        const char* name;
+        std::size_t inserted;
+        std::size_t appended;
+    };
+    const Case cases[] = {
+        {"one byte short of a reader's segment", kSegment - 1, 0},
+        {"exactly a reader's segment", kSegment, 0},
+        {"one byte past: two pieces", kSegment + 1, 0},
+        {"three reader's segments and a part, in many stored segments", 3 * kSegment + 5 - 20000, 20000},
+    };
+    std::string script = "create table blobs (id integer, b blob sub_type 0);\n";
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        const Case& k = cases[row];
+        const std::string bytes = BlobBytes(k.inserted + k.appended, row);
+        const std::string id = std::to_string(row);
+        script += "insert into blobs values (" + id + ", " + HexLiteral(bytes.substr(0, k.inserted)) + ");\n";
+        if (k.appended)
+            script += "update blobs set b = b || " + HexLiteral(bytes.substr(k.inserted)) + " where id = " + id + ";\n";
+    }
+    testdb::Isql(database_, script + "commit;\n");
+
+    Components c(database_);
+    c.AdDataBase.Open();
+    c.updatedset.SetSelectSQL("select b from blobs order by id");
+    c.updatedset.Open();
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        const Case& k = cases[row];
+        SCOPED_TRACE(k.name);
+        ASSERT_FALSE(c.updatedset.Eof());
+        const std::string expected = BlobBytes(k.inserted + k.appended, row);
+        const std::string read = c.updatedset.FieldByName("B").AsString();
+        EXPECT_EQ(read.size(), expected.size());
+        EXPECT_EQ(FirstDifference(read, expected), std::string::npos) << "the first byte that differs";
+        c.updatedset.Next();
+    }
+    EXPECT_TRUE(c.updatedset.Eof());
 }
 
 TEST_F(DataSet, AnAmountsTextIsTheFloatTextOfItsNumberWhateverTheColumnStoresAndBCDStaysExact) {

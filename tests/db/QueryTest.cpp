@@ -1,6 +1,7 @@
 // The statement executor on the test server: its checks, the start option,
-// server errors under its name, the release of a statement when the text
-// changes, and texts that reach the server byte for byte.
+// a COMMIT or ROLLBACK it executes, server errors under its name, the
+// release of a statement when the text changes, and texts that reach the
+// server byte for byte.
 #include <gtest/gtest.h>
 
 #include <ibase.h>
@@ -61,6 +62,29 @@ TEST_F(Query, TheStartOptionStartsTheTransactionAndNothingIsCommitted) {
     EXPECT_TRUE(c.OperQuery.Prepared());
     EXPECT_TRUE(testdb::Query(database_, "select x from doomed").empty());
     c.AdTransaction.SetActive(false);
+}
+
+TEST_F(Query, AnExecutedCommitOrRollbackEndsTheTransactionItRanIn) {
+    const struct {
+        const char* statement;
+        int value;
+        std::size_t rowsKept;
+    } ends[] = {{"commit", 71, 1}, {"rollback", 72, 0}};
+    for (const auto& k : ends) {
+        SCOPED_TRACE(k.statement);
+        const std::string value = std::to_string(k.value);
+        Components c(database_);
+        c.AdDataBase.Open();
+        c.Exec("insert into doomed values (" + value + ")");
+        c.Exec(k.statement);
+        EXPECT_FALSE(c.AdTransaction.Active());
+        EXPECT_EQ(c.AdTransaction.Handle(), 0u);
+        EXPECT_EQ(testdb::Query(database_, "select x from doomed where x = " + value).size(), k.rowsKept);
+        c.AdTransaction.StartTransaction();  // a new one, on the same connection
+        EXPECT_TRUE(c.AdTransaction.Active());
+        c.AdTransaction.Rollback();
+        testdb::Isql(database_, "delete from doomed where x = " + value + ";\ncommit;\n");
+    }
 }
 
 TEST_F(Query, ServerErrorsComeUnderTheStatementsFullNameAndLeaveTheTransactionActive) {

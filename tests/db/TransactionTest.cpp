@@ -79,14 +79,14 @@ TEST_F(Transaction, CommitRetainingKeepsTheDataSetsRowsAndPositionAndMakesWorkPe
     c.SelectDataSet.FetchAll();
     c.SelectDataSet.First();
     c.SelectDataSet.Next();
-    const unsigned handle = *c.AdTransaction.Handle();
+    const unsigned handle = c.AdTransaction.Handle();
 
     c.Exec("insert into clients values (10, 'ten')");
     c.AdTransaction.CommitRetaining();
     c.AdTransaction.CommitRetaining();  // nothing pending: nothing changes
 
     EXPECT_TRUE(c.AdTransaction.Active());
-    EXPECT_EQ(*c.AdTransaction.Handle(), handle);
+    EXPECT_EQ(c.AdTransaction.Handle(), handle);
     EXPECT_TRUE(c.SelectDataSet.Active());
     EXPECT_EQ(c.SelectDataSet.RecordCount(), 3);
     EXPECT_EQ(c.SelectDataSet.FieldByName("name").AsString(), "two");

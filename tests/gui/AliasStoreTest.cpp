@@ -38,10 +38,10 @@ protected:
         dir_ = dir;
         file_ = dir_ + "/settings.ini";
         store_ = std::make_unique<TRegistryAliasStore>(file_);
-        SetAliasStore(store_.get());
+        fib::SetAliasStore(store_.get());
     }
     void TearDown() override {
-        SetAliasStore(nullptr);
+        fib::SetAliasStore(nullptr);
         std::filesystem::remove_all(dir_);
     }
     // Values as an administrator or an earlier start left them.
@@ -146,7 +146,7 @@ TEST_F(AliasStore, ASuccessfulConnectWritesTheFiveValuesAndNoPassword) {
     }
     const auto values = store_->ReadKey(kKey);
     ASSERT_TRUE(values);
-    const TAliasStore::Values expected = {{"Database Name", database}, {"user_name", "sysdba"},
+    const fib::TAliasStore::Values expected = {{"Database Name", database}, {"user_name", "sysdba"},
                                           {"lc_ctype", "WIN1251"}, {"sql_role_name", ""}, {"SQL_DIALECT", "3"}};
     EXPECT_EQ(*values, expected);
     const std::string text = ReadFile(file_);

@@ -68,11 +68,11 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         guitest::RemoveSettings();
-        SetAliasStore(&store_);
+        fib::SetAliasStore(&store_);
     }
     void TearDown() override {
         form_.reset();
-        SetAliasStore(nullptr);
+        fib::SetAliasStore(nullptr);
     }
     // As the start-up does it: the password setting from the store's file.
     TForm1& Create() {
