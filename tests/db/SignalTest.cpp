@@ -182,17 +182,16 @@ public:
     void Signal(int signal) { kill(pid_, signal); }
     pid_t Pid() const noexcept { return pid_; }
 
-    // The program's wait status, or nothing when it still runs after `limit`.
+    // The program's wait status, or nothing when it still runs after `limit`
+    // (looked at once with a limit of 0).
     std::optional<int> WaitEnd(std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
-        while (!status_ && std::chrono::steady_clock::now() < until) {
+        for (;;) {
             int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_)
-                status_ = status;
-            else
-                std::this_thread::sleep_for(10ms);
+            if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+            if (status_ || std::chrono::steady_clock::now() >= until) return status_;
+            std::this_thread::sleep_for(10ms);
         }
-        return status_;
     }
 
 private:
@@ -340,8 +339,14 @@ TEST_F(SignalTest, EachSignalEndsTheProgramWhileItsConnectWaits) {
     close(silent);
 }
 
+// The signal comes once the log holds a few lines of a run of many more
+// rows: the run is then still selling, whatever the machine's speed, since
+// all it could do between the test's reading of the log and the signal is
+// a small share of what is left. Whether it was cut short is read from the
+// log and the database, never from the time it took.
 TEST_F(SignalTest, ASignalMidRunLeavesNoHalfSaleAndTheNextRunSellsTheRestOnce) {
-    constexpr std::size_t kRows = 300;
+    constexpr std::size_t kRows = 2000;
+    constexpr std::size_t kLinesBeforeSignal = 20;
     SeedConfirmations(static_cast<int>(kRows));
     const fs::path log = dir_ / "tmp.txt";
     // What a run added: its log lines hold each billboard it sold, once, in
@@ -370,19 +375,24 @@ TEST_F(SignalTest, ASignalMidRunLeavesNoHalfSaleAndTheNextRunSellsTheRestOnce) {
     for (const SignalCase& c : kStopSignals) {
         SCOPED_TRACE(c.name);
         ProgramProcess program(dir_);
-        const auto until = std::chrono::steady_clock::now() + 30s;
-        while (LogLines(log).size() < logged + 20 && std::chrono::steady_clock::now() < until)
+        // The limit only keeps a run that never gets going from hanging the test.
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (LogLines(log).size() < logged + kLinesBeforeSignal) {
+            ASSERT_FALSE(program.WaitEnd(0ms)) << "the program ended before its run had logged "
+                                               << kLinesBeforeSignal << " lines";
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "the run logged too few lines";
             std::this_thread::sleep_for(1ms);
+        }
         program.Signal(c.signal);
         ExpectEndedBy(program.WaitEnd(5s), c.signal);
         ASSERT_NO_FATAL_FAILURE(ExpectConnectionDropped(program.Pid()));
         ASSERT_NO_FATAL_FAILURE(expectRunAdded(true));
-        ASSERT_LT(sold.size(), kRows) << "the run had ended before the signal";
+        ASSERT_LT(sold.size(), kRows) << "the run had sold every row: the signal came after its end";
     }
 
     SCOPED_TRACE("the next run");
     ProgramProcess program(dir_);
-    ASSERT_NO_FATAL_FAILURE(program.WaitIdle(120s));
+    ASSERT_NO_FATAL_FAILURE(program.WaitIdle(300s));
     program.Signal(SIGTERM);
     ExpectEndedBy(program.WaitEnd(5s), SIGTERM);
     ASSERT_NO_FATAL_FAILURE(expectRunAdded(false));

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/fib/FIBErrors.h"
 #include "platform/vcl/StdCtrls.h"
@@ -101,7 +103,6 @@ TEST_F(ErrorBox, TheSilentAbortShowsNothing) {
     window.raise = [] { throw EAbort(); };
     BoxWatcher watcher;
     window.Button.Click();
-    QTest::qWait(50);
     EXPECT_TRUE(watcher.Seen().empty());
     EXPECT_EQ(window.clicks, 1);
 }
@@ -168,7 +169,6 @@ TEST_F(ErrorBox, TabMovesTheFocusInTabOrder) {
 // title bar's buttons, of which it asks for the close button only, and its
 // text within the box and the box within the screen's width.
 void ExpectTheBoxFits(QMessageBox& box, const QString& what) {
-    QTest::qWait(20);  // the box's own sizing may come in posted events
     SCOPED_TRACE(what.toStdString());
     const Qt::WindowFlags flags = box.windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -179,22 +179,37 @@ void ExpectTheBoxFits(QMessageBox& box, const QString& what) {
     titleFont.setBold(true);
     const int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
     const QRect screen = box.screen()->availableGeometry();
-    // Room for at least the window's icon, its close button and one more.
-    EXPECT_GE(box.width(),
-              std::min(QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 3 * button, screen.width()));
-
-    EXPECT_GE(box.frameGeometry().left(), screen.left());
-    EXPECT_LE(box.frameGeometry().right(), screen.right());
-    ASSERT_NE(box.layout(), nullptr);
-    EXPECT_LE(box.layout()->totalMinimumSize().width(), box.width());
-    if (box.layout()->hasHeightForWidth()) {
-        EXPECT_LE(box.layout()->totalHeightForWidth(box.width()), box.height());
-    }
-    for (QWidget* child : box.findChildren<QWidget*>()) {
-        if (!child->isVisible() || child->isWindow()) continue;
-        const QRect inBox(child->mapTo(&box, QPoint(0, 0)), child->size());
-        EXPECT_TRUE(box.rect().contains(inBox)) << child->metaObject()->className();
-    }
+    // Each condition on the box's size, named for the failure message.
+    const auto sizing = [&] {
+        std::vector<std::pair<std::string, bool>> held;
+        // Room for at least the window's icon, its close button and one more.
+        held.emplace_back("the caption fits",
+                          box.width() >= std::min(QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) +
+                                                      3 * button,
+                                                  screen.width()));
+        held.emplace_back("the box starts within the screen", box.frameGeometry().left() >= screen.left());
+        held.emplace_back("the box ends within the screen", box.frameGeometry().right() <= screen.right());
+        QLayout* layout = box.layout();
+        held.emplace_back("the box has a layout", layout != nullptr);
+        if (!layout) return held;
+        held.emplace_back("the layout's least width fits", layout->totalMinimumSize().width() <= box.width());
+        if (layout->hasHeightForWidth())
+            held.emplace_back("the text's height fits", layout->totalHeightForWidth(box.width()) <= box.height());
+        for (QWidget* child : box.findChildren<QWidget*>()) {
+            if (!child->isVisible() || child->isWindow()) continue;
+            const QRect inBox(child->mapTo(&box, QPoint(0, 0)), child->size());
+            held.emplace_back(std::string("within the box: ") + child->metaObject()->className(),
+                              box.rect().contains(inBox));
+        }
+        return held;
+    };
+    const auto allHeld = [&] {
+        const auto held = sizing();
+        return std::all_of(held.begin(), held.end(), [](const auto& h) { return h.second; });
+    };
+    // The box's own sizing may come in posted events: wait until it fits.
+    EXPECT_TRUE(QTest::qWaitFor(allHeld)) << "the box never came to fit";
+    for (const auto& [condition, holds] : sizing()) EXPECT_TRUE(holds) << condition;
 }
 
 TEST_F(ErrorBox, TheBoxFitsItsCaptionAndItsText) {

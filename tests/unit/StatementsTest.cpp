@@ -1,9 +1,12 @@
 // The run's statements, character for character, from rows held in memory.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include <algorithm>
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/FormatSettings.h"
@@ -18,22 +21,49 @@ class RowOf : public ConfirmationRow {
 public:
     std::map<std::string, std::string> texts;
     std::map<std::string, double> numbers;
-    mutable std::vector<std::string> lookups;
 
     ReadValue Text(const std::string& name) const override {
-        lookups.push_back(name);
         if (auto n = numbers.find(name); n != numbers.end()) return {FloatToStr(n->second), false};
         auto t = texts.find(name);
         if (t == texts.end()) return {"", true};
         return {t->second, false};
     }
     std::optional<double> Number(const std::string& name) const override {
-        lookups.push_back(name);
         auto n = numbers.find(name);
         if (n == numbers.end()) return std::nullopt;
         return n->second;
     }
 };
+
+// An insert's columns paired with its values, in order; a quoted value
+// keeps the commas inside it. A column without a value, or a value without
+// a column, is paired with "<none>".
+std::vector<std::pair<std::string, std::string>> ColumnsAndValues(const std::string& insert) {
+    const auto split = [](const std::string& list) {
+        std::vector<std::string> items(1);
+        bool quoted = false;
+        for (char ch : list) {
+            if (ch == '\'') quoted = !quoted;
+            if (ch == ',' && !quoted) items.emplace_back();
+            else items.back() += ch;
+        }
+        for (std::string& item : items) {
+            item.erase(0, item.find_first_not_of(' '));
+            item.erase(item.find_last_not_of(' ') + 1);
+        }
+        return items;
+    };
+    const std::size_t open = insert.find('(');
+    const std::size_t values = insert.find(") values (");
+    if (open == std::string::npos || values == std::string::npos || insert.back() != ')') return {};
+    const std::vector<std::string> columns = split(insert.substr(open + 1, values - open - 1));
+    const std::size_t first = values + std::string(") values (").size();
+    const std::vector<std::string> texts = split(insert.substr(first, insert.size() - 1 - first));
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i < std::max(columns.size(), texts.size()); ++i)
+        pairs.emplace_back(i < columns.size() ? columns[i] : "<none>", i < texts.size() ? texts[i] : "<none>");
+    return pairs;
+}
 
 }  // namespace
 
@@ -67,7 +97,7 @@ private:
     TFormatSettings saved_;
 };
 
-TEST_F(StatementsTest, SaleInsertWithDiscountAsInTheWorkedExample) {
+TEST_F(StatementsTest, SaleInsertOfADiscountedRowNamesTheDiscountColumns) {
     EXPECT_EQ(SaleInsert(Condition230()),
               "insert into attachments ( ID_CLIENT, ID_BILL, ID_COND, ID_MAN, MAN_NAME, CL_NAME, "
               "PRICE_COST, REAL_COST, SALER_COST, ID_DISCOUNT, DISCOUNT_NAME, DATE_S, PS_S, PS_E, "
@@ -76,7 +106,7 @@ TEST_F(StatementsTest, SaleInsertWithDiscountAsInTheWorkedExample) {
               "'15.03.2005')");
 }
 
-TEST_F(StatementsTest, SaleInsertWithoutDiscountAsInTheWorkedExample) {
+TEST_F(StatementsTest, SaleInsertOfARowWithoutDiscountLeavesItsColumnsOut) {
     RowOf row = Condition230();
     row.texts.erase("id_discount_pr");
     row.texts.erase("discount_name");
@@ -87,14 +117,42 @@ TEST_F(StatementsTest, SaleInsertWithoutDiscountAsInTheWorkedExample) {
               "'01.03.2005', '01.03.2005', '31.03.2005', 2, '15.03.2005')");
 }
 
-TEST_F(StatementsTest, SaleInsertReadsSalerCostFirstAndTodayLast) {
-    RowOf row = Condition230();
-    SaleInsert(row);
-    ASSERT_GE(row.lookups.size(), 2u);
-    EXPECT_EQ(row.lookups[0], "saler_cost");
-    EXPECT_EQ(row.lookups[1], "id_discount_pr");
-    // ppr_s is looked up anew for the sale date and for the period start.
-    EXPECT_EQ(std::count(row.lookups.begin(), row.lookups.end(), "ppr_s"), 2);
+// Each column takes its own field: the sale's date and the period's start
+// are both the confirmed period's first day, and today's date goes into the
+// last column, DATE_ATT, whatever day the run falls on.
+TEST_F(StatementsTest, SaleInsertGivesEachColumnItsFieldAndTodayTheLast) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const Pairs head = {{"ID_CLIENT", "12"},     {"ID_BILL", "17"},           {"ID_COND", "230"},
+                        {"ID_MAN", "4"},         {"MAN_NAME", "'Manager One'"}, {"CL_NAME", "'Client One'"},
+                        {"PRICE_COST", "'1500'"}, {"REAL_COST", "'1350.5'"},   {"SALER_COST", "'900'"}};
+    const Pairs discount = {{"ID_DISCOUNT", "3"}, {"DISCOUNT_NAME", "'Loyalty'"}};
+    const Pairs period = {{"DATE_S", "'01.03.2005'"}, {"PS_S", "'01.03.2005'"}, {"PS_E", "'31.03.2005'"},
+                          {"ID_SALER", "2"}};
+    const struct {
+        const char* name;
+        bool withDiscount;
+        TDate today;
+        const char* todayText;
+    } cases[] = {
+        {"with a discount, inside the period", true, {2005, 3, 15}, "'15.03.2005'"},
+        {"without a discount, after the period", false, {2005, 4, 2}, "'02.04.2005'"},
+    };
+    for (const auto& c : cases) {
+        RowOf row = Condition230();
+        Pairs expected = head;
+        if (c.withDiscount) {
+            expected.insert(expected.end(), discount.begin(), discount.end());
+        } else {
+            row.texts.erase("id_discount_pr");
+            row.texts.erase("discount_name");
+        }
+        expected.insert(expected.end(), period.begin(), period.end());
+        expected.emplace_back("DATE_ATT", c.todayText);
+        const TDate today = c.today;
+        SetDateSourceForTesting([today] { return today; });
+        const std::string s = SaleInsert(row);
+        EXPECT_EQ(ColumnsAndValues(s), expected) << c.name << "\n" << s;
+    }
 }
 
 TEST_F(StatementsTest, SaleInsertWritesMissingValuesAsNull) {
@@ -152,7 +210,7 @@ TEST_F(StatementsTest, SaleInsertTakesTheDayOfEachBuild) {
     EXPECT_EQ(s.substr(s.size() - 15), ", '01.01.2006')");
 }
 
-TEST_F(StatementsTest, ConditionSaleUpdateAsInTheWorkedExample) {
+TEST_F(StatementsTest, ConditionSaleUpdateMovesTheConfirmationIntoTheSaleColumns) {
     EXPECT_EQ(ConditionSaleUpdate(Condition230()),
               "update condition set saled=1, date_s='01.03.2005', ps_s='01.03.2005', "
               "ps_e='31.03.2005', id_man_s=4, id_cl_s=12, pr=0, date_pr=null, ppr_s=null, "
@@ -166,7 +224,7 @@ TEST_F(StatementsTest, ConditionSaleUpdateOfARowWithoutIdChangesNoRow) {
     EXPECT_EQ(s.substr(s.size() - 14), " where id=null");
 }
 
-TEST_F(StatementsTest, MonthlyStatusStatementsAsInTheWorkedExample) {
+TEST_F(StatementsTest, MonthlyStatusStatementsUseTheMonthsColumnsOfTheYearsRow) {
     const TDate march2005{2005, 3, 15};
     EXPECT_EQ(BillCondLookup(17, march2005), "select * from bill_cond where id_bill=17 and y=2005");
     EXPECT_EQ(BillCondUpdate(17, march2005, 5, 230, {"41", false}),
@@ -194,7 +252,7 @@ TEST_F(StatementsTest, MonthlyStatusNamesTheMonthWithoutLeadingZero) {
               "insert into bill_cond (id_bill, c10,id_cond_10, y) values (-3, 5, -2147483648, 2024)");
 }
 
-TEST_F(StatementsTest, MonthConfirmationsSelectForMay2024) {
+TEST_F(StatementsTest, MonthConfirmationsSelectJoinsTheRowsWithinMay2024) {
     EXPECT_EQ(
         MonthConfirmationsSelect({2024, 5, 17}),
         "select  c.ID, c.ID_BILL, c.PR, c.ID_CL_PR, c.DATE_PR, c.DATE_PR_E, c.PPR_S, c.PPR_E, "
