@@ -35,7 +35,8 @@ private:
 std::string MonthConfirmationsSelect(TDate today);
 
 // The row's sale row in attachments, with or without the discount columns
-// by whether the row's discount is missing. Reads today's date last.
+// by whether the row's discount is missing; today's date, read as the
+// statement is built, is the day of the transfer (DATE_ATT).
 std::string SaleInsert(const ConfirmationRow& row);
 
 // The condition row becomes a sale: marked sold, the confirmed period,

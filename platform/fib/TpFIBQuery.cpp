@@ -1,6 +1,5 @@
 #include "platform/fib/TpFIBQuery.h"
 
-#include "platform/fib/ClientLibrary.h"
 #include "platform/fib/ComponentList.h"
 #include "platform/fib/FIBErrors.h"
 #include "platform/fib/FieldValue.h"

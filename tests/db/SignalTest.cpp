@@ -182,6 +182,18 @@ public:
     void Signal(int signal) { kill(pid_, signal); }
     pid_t Pid() const noexcept { return pid_; }
 
+    // Stops the program (SIGSTOP) and returns once it stands still; false
+    // when it had ended instead.
+    bool Stop() {
+        kill(pid_, SIGSTOP);
+        for (int status = 0; !status_;) {
+            if (waitpid(pid_, &status, WUNTRACED) != pid_) continue;
+            if (WIFSTOPPED(status)) return true;
+            status_ = status;
+        }
+        return false;
+    }
+
     // The program's wait status, or nothing when it still runs after `limit`
     // (looked at once with a limit of 0).
     std::optional<int> WaitEnd(std::chrono::milliseconds limit) {
@@ -339,13 +351,13 @@ TEST_F(SignalTest, EachSignalEndsTheProgramWhileItsConnectWaits) {
     close(silent);
 }
 
-// The signal comes once the log holds a few lines of a run of many more
-// rows: the run is then still selling, whatever the machine's speed, since
-// all it could do between the test's reading of the log and the signal is
-// a small share of what is left. Whether it was cut short is read from the
-// log and the database, never from the time it took.
+// Once the log holds a few lines the program is stopped, and while it
+// stands still the log shows rows it has not taken up yet: the signal,
+// sent then and taken at the program's next step once it goes on again,
+// certainly meets the run in its middle, whatever the machine's speed.
+// What it left is read from the log and the database.
 TEST_F(SignalTest, ASignalMidRunLeavesNoHalfSaleAndTheNextRunSellsTheRestOnce) {
-    constexpr std::size_t kRows = 2000;
+    constexpr std::size_t kRows = 300;
     constexpr std::size_t kLinesBeforeSignal = 20;
     SeedConfirmations(static_cast<int>(kRows));
     const fs::path log = dir_ / "tmp.txt";
@@ -383,16 +395,21 @@ TEST_F(SignalTest, ASignalMidRunLeavesNoHalfSaleAndTheNextRunSellsTheRestOnce) {
             ASSERT_LT(std::chrono::steady_clock::now(), until) << "the run logged too few lines";
             std::this_thread::sleep_for(1ms);
         }
+        ASSERT_TRUE(program.Stop()) << "the program ended before it was stopped";
+        ASSERT_LT(LogLines(log).size(), logged + (kRows - sold.size())) << "the run had taken up every row";
+        // Pending while the program stands; its default action comes first
+        // once it goes on.
         program.Signal(c.signal);
+        program.Signal(SIGCONT);
         ExpectEndedBy(program.WaitEnd(5s), c.signal);
         ASSERT_NO_FATAL_FAILURE(ExpectConnectionDropped(program.Pid()));
         ASSERT_NO_FATAL_FAILURE(expectRunAdded(true));
-        ASSERT_LT(sold.size(), kRows) << "the run had sold every row: the signal came after its end";
+        ASSERT_LT(sold.size(), kRows);
     }
 
     SCOPED_TRACE("the next run");
     ProgramProcess program(dir_);
-    ASSERT_NO_FATAL_FAILURE(program.WaitIdle(300s));
+    ASSERT_NO_FATAL_FAILURE(program.WaitIdle(120s));
     program.Signal(SIGTERM);
     ExpectEndedBy(program.WaitEnd(5s), SIGTERM);
     ASSERT_NO_FATAL_FAILURE(expectRunAdded(false));
