@@ -11,16 +11,12 @@
 #include <ibase.h>
 
 #include "platform/fib/InfoAnswer.h"
+#include "tests/support/Bytes.h"
 
 namespace {
 
+using testbytes::Bytes;
 using fib::InfoItemValue;
-
-std::string Bytes(std::initializer_list<int> codes) {
-    std::string s;
-    for (int c : codes) s += static_cast<char>(c);
-    return s;
-}
 
 TEST(InfoItemValue, ReadsTheItemsValueAndNeverPastTheAnswersEnd) {
     const char dialect = isc_info_db_sql_dialect;

@@ -8,18 +8,14 @@
 
 #include "platform/fib/FIBErrors.h"
 #include "platform/fib/ParamBlocks.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/ErrorMessage.h"
 
 namespace {
 
+using testbytes::Bytes;
 using fib::DatabaseParamBlock;
 using fib::TransactionParamBlock;
-
-std::string Bytes(std::initializer_list<int> codes) {
-    std::string s;
-    for (int c : codes) s += static_cast<char>(c);
-    return s;
-}
 
 TEST(DatabaseParamBlock, TheWindowsThreeLinesGiveVersionThenCodeLengthValue) {
     std::vector<std::string> lines = {"lc_ctype=WIN1251", "user_name=sysdba", "password=pw"};
