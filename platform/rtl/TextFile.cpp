@@ -85,10 +85,10 @@ void TTextFile::Flush() {
     // Where this flush's bytes begin and where the last of them ended: a
     // write that fails part-way (a full disk, a file size limit) is cut back
     // to the beginning, so that the file never ends in half a line that the
-    // next writer's line would continue.
+    // next writer's line would continue. No beginning (-1) once another
+    // writer's bytes came between ours: those are not to be cut.
     off_t start = -1;
     off_t end = -1;
-    bool together = true;  // no other writer's bytes came between ours
     std::size_t done = 0;
     while (done < buffer_.size()) {
         const ssize_t written = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -99,7 +99,7 @@ void TTextFile::Flush() {
             const int error = written < 0 ? CodeFor(errno) : kDiskWriteError;
             // What did not reach the file is dropped, not sent again later.
             buffer_.clear();
-            if (done > 0 && together) CutBackTo(start, end);
+            if (done > 0) CutBackTo(start, end);
             throw EInOutError(error);
         }
         // Appending leaves the position right after what this write put at
@@ -109,7 +109,7 @@ void TTextFile::Flush() {
         if (done == 0)
             start = began;
         else if (began != end)
-            together = false;
+            start = -1;
         end = after;
         done += static_cast<std::size_t>(written);
     }

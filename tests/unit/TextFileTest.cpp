@@ -71,16 +71,13 @@ int AppendCodeInChild(const std::string& name) {
 class FileSizeLimit {
 public:
     FileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
-    bool Set(rlim_t bytes) { return Apply(bytes); }
-    bool Lift() { return Apply(RLIM_INFINITY); }
-
-private:
-    static bool Apply(rlim_t bytes) {
+    bool Set(rlim_t bytes) {
         rlimit limit{};
         if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
         limit.rlim_cur = std::min(bytes, limit.rlim_max);
         return setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
+    bool Lift() { return Set(RLIM_INFINITY); }
 };
 
 class TextFile : public testing::Test {
